@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/resource_store.h"
 
@@ -132,21 +133,49 @@ StreamRef open_write(const std::string& path) {
   return std::make_unique<FileStream>(f, true);
 }
 
-bool read_all(const std::string& path, std::vector<unsigned char>& out) {
+bool read_all(const std::string& path, std::vector<unsigned char>& out, size_t limit,
+              std::string* error) {
   out.clear();
   StreamRef s = open_read(path);
-  if (!s) return false;
-  // Read to the end rather than trusting the size: a file may change length
-  // between the size query and the reads.
-  out.resize(s->size());
-  size_t got = 0;
-  for (;;) {
-    if (got == out.size()) out.resize(std::max<size_t>(4096, out.size() * 2));
-    const size_t n = s->read(out.data() + got, out.size() - got);
-    if (n == 0) break;
-    got += n;
+  if (!s) {
+    if (error) *error = "cannot read the file";
+    return false;
   }
-  out.resize(got);
+  const auto too_big = [&] {
+    out.clear();
+    out.shrink_to_fit();
+    if (error) *error = "larger than " + std::to_string(limit / (1024 * 1024)) + " MB";
+    return false;
+  };
+  try {
+    const size_t size = s->size();
+    if (size > limit) return too_big();
+    out.resize(size);
+    size_t got = 0;
+    // Read to the end rather than trusting the size: a file may grow between
+    // the size query and the reads. Growth comes in small steps, so a buffer
+    // is never doubled nor allowed past the limit.
+    for (;;) {
+      if (got < out.size()) {
+        const size_t n = s->read(out.data() + got, out.size() - got);
+        if (n == 0) break;
+        got += n;
+        continue;
+      }
+      unsigned char more[64 * 1024];
+      const size_t n = s->read(more, sizeof more);
+      if (n == 0) break;
+      if (n > limit - got) return too_big();
+      out.insert(out.end(), more, more + n);
+      got += n;
+    }
+    out.resize(got);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    out.shrink_to_fit();
+    if (error) *error = "not enough memory to read it";
+    return false;
+  }
   return true;
 }
 
@@ -187,22 +216,27 @@ std::string reason(const std::string& what, const std::string& path) {
 
 bool make_folder(const std::string& path, std::string* error) {
   const std::string native = native_path(path);
-  if (::mkdir(native.c_str(), 0777) == 0 || file_type(path) == path_folder) return true;
+  if (::mkdir(native.c_str(), 0777) == 0) return true;
+  // The reason is mkdir's: the look at the path below would overwrite it.
+  const int why = errno;
+  if (file_type(path) == path_folder) return true;
+  errno = why;
   if (error) *error = reason("cannot create the folder", native);
   return false;
 }
 
 bool replace_file(const std::string& path, const void* bytes, size_t count, std::string* error) {
   const std::string native = native_path(path);
-  const std::string temp = native + ".new";
-  // A temporary file left by a run that died mid-write may be read-only or
-  // another user's: remove it and make a new one rather than write into it.
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // A fresh name made exclusively beside the file: nothing a crashed run
+  // left behind (a file, a folder, a link) can stand in its way or be
+  // written through.
+  std::string temp = native + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = reason("cannot write", temp);
+    if (error) *error = reason("cannot write a new file beside", native);
     return false;
   }
+  ::fchmod(fd, 0644);  // readable like any other file of the game's
   const char* p = static_cast<const char*>(bytes);
   size_t left = count;
   bool ok = true;

@@ -31,8 +31,10 @@ using StreamRef = std::unique_ptr<Stream>;
 StreamRef open_read(const std::string& path);
 StreamRef open_write(const std::string& path);  // created, or cut to length 0
 
-// The whole of a file or resource; false when it cannot be read.
-bool read_all(const std::string& path, std::vector<unsigned char>& out);
+// The whole of a file or resource; false with the reason when it cannot be
+// read or holds more than `limit` bytes (nothing is kept then).
+bool read_all(const std::string& path, std::vector<unsigned char>& out,
+              size_t limit = SIZE_MAX, std::string* error = nullptr);
 
 // "data\hiscore.dat" -> "data/hiscore.dat" on this system.
 std::string native_path(const std::string& path);
@@ -42,8 +44,8 @@ std::string native_path(const std::string& path);
 bool make_folder(const std::string& path, std::string* error);
 
 // Replaces a file's whole content so that at every moment the path holds
-// either the old content or the new, whole: written to a temporary file in
-// the same folder, flushed to disk, then renamed over it. False with the
+// either the old content or the new, whole: written to a new file of a
+// unique name in the same folder, flushed to disk, then renamed over it. False with the
 // reason when that fails; the old file is then untouched.
 bool replace_file(const std::string& path, const void* bytes, size_t count, std::string* error);
 

@@ -200,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                       },
                       12345, 12345, score_12345},
+        // A folder where an older version wrote its temporary file.
+        ScoreFileCase{"FolderAtATemporaryName",
+                      [](const fs::path& d) {
+                        write_bytes(d / "data/hiscore.dat", score_12345);
+                        fs::create_directory(d / "data/hiscore.dat.new");
+                        write_bytes(d / "data/hiscore.dat.new/keep", {1});
+                      },
+                      12345, 12345, score_12345},
         // The data folder is gone (and the sounds with it): made again at exit.
         ScoreFileCase{"NoDataFolder",
                       [](const fs::path& d) { fs::remove_all(d / "data"); },

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -218,6 +221,58 @@ TEST_F(FilesTest, ReadAllOfFilesAndResources) {
   pf::register_resource("files_test.all", res.data(), 3);
   ASSERT_TRUE(pf::read_all("Embed::files_test.all", out));
   EXPECT_EQ(out, res);
+}
+
+// A limit far below the file refuses it whole; a file at the limit is read.
+TEST_F(FilesTest, ReadAllRefusesFilesOverTheLimit) {
+  put("sound.ogg", std::vector<uint8_t>(3 * 1024 * 1024, 7));
+  std::vector<unsigned char> out{1};
+  std::string why;
+  EXPECT_FALSE(pf::read_all(path("sound.ogg"), out, 2 * 1024 * 1024, &why));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(why, "larger than 2 MB");
+  EXPECT_TRUE(pf::read_all(path("sound.ogg"), out, 3 * 1024 * 1024, &why));
+  EXPECT_EQ(out.size(), 3u * 1024 * 1024);
+}
+
+// An endless stream is cut off at the limit instead of filling memory.
+TEST(ReadAll, EndlessDeviceStopsAtTheLimit) {
+  if (pf::file_type("/dev/zero") == pf::path_none) GTEST_SKIP() << "no /dev/zero";
+  std::vector<unsigned char> out;
+  std::string why;
+  // /dev/zero is no plain file: it does not even open.
+  EXPECT_FALSE(pf::read_all("/dev/zero", out, 1024 * 1024, &why));
+  EXPECT_EQ(why, "cannot read the file");
+}
+
+// The folder that cannot be made is explained by mkdir's own reason, not by
+// whatever a later look at the path said.
+TEST(MakeFolder, SaysWhyMkdirFailed) {
+  // A place where mkdir fails for another reason than "no such file" (the
+  // look at the path would say that): sysfs refuses new folders.
+  const char* where = "/sys/orlenvault_test";
+  if (::mkdir(where, 0777) == 0) {
+    ::rmdir(where);
+    GTEST_SKIP() << "could make " << where;
+  }
+  const int expected = errno;
+  if (expected == ENOENT) GTEST_SKIP() << "mkdir and a look at the path agree here";
+  std::string why;
+  EXPECT_FALSE(pf::make_folder(where, &why));
+  EXPECT_NE(why.find(std::strerror(expected)), std::string::npos) << why;
+}
+
+TEST_F(FilesTest, ReplaceLeavesOnlyTheFileAndPassesOverLeftovers) {
+  put("hiscore.dat", {9, 9, 9, 9});
+  ASSERT_EQ(mkdir(path("hiscore.dat.new").c_str(), 0755), 0);
+  const unsigned char bytes[4] = {1, 2, 3, 4};
+  std::string why;
+  ASSERT_TRUE(pf::replace_file(path("hiscore.dat"), bytes, 4, &why)) << why;
+  EXPECT_EQ(get("hiscore.dat"), (std::vector<uint8_t>{1, 2, 3, 4}));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"hiscore.dat", "hiscore.dat.new"}));
 }
 
 TEST(NativePath, BackslashesBecomeSlashes) {

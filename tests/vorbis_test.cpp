@@ -167,6 +167,15 @@ TEST(Vorbis, BrokenFilesGiveNoSound) {
   }
 }
 
+TEST(Vorbis, SoundsBeyondTheLengthLimitAreRefused) {
+  const Bytes three_seconds = encode_tone(8000, 1, 3 * 8000, {0.2f});
+  std::string error;
+  EXPECT_NE(pf::decode_vorbis(three_seconds.data(), three_seconds.size(), &error, 3), nullptr)
+      << error;
+  EXPECT_EQ(pf::decode_vorbis(three_seconds.data(), three_seconds.size(), &error, 2), nullptr);
+  EXPECT_EQ(error, "longer than 2 seconds");
+}
+
 class SoundFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -206,6 +215,17 @@ TEST_F(SoundFileTest, FailedLoadSaysWhichFileInOneLine) {
     EXPECT_NE(said.find(path), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+// A huge file (sparse here: it costs no disk) is refused before it is read.
+TEST_F(SoundFileTest, OversizedFileIsRefusedWithoutReadingIt) {
+  const std::string path = write("expld.ogg", {});
+  std::filesystem::resize_file(path, 2ull * 1024 * 1024 * 1024);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pf::load_sound(path, 0), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(path + ": larger than 16 MB"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(SoundFileTest, PrefetchedLoadGivesWhatAPlainLoadGives) {

@@ -3,6 +3,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -24,14 +25,17 @@ std::string base_name(const std::string& path) {
   return name;
 }
 
+// The game's music is under half a megabyte; a file far beyond that is
+// not one of its sounds, and reading it could take all the memory there is.
+constexpr size_t max_sound_file = 16 * 1024 * 1024;
+
 SoundRef load_now(const std::string& path, int flags) {
   std::vector<unsigned char> bytes;
   std::string error;
   SoundRef sound;
-  if (!read_all(path, bytes))
-    error = "cannot read the file";
-  else
+  if (read_all(path, bytes, max_sound_file, &error)) {
     sound = decode_vorbis(bytes.data(), bytes.size(), &error);
+  }
   if (!sound) {
     std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", path.c_str(), error.c_str());
     return nullptr;
@@ -51,7 +55,12 @@ void prefetch_sound(const std::string& path, int flags) {
   std::lock_guard<std::mutex> hold(prefetch_lock);
   auto& slot = prefetched[{path, flags}];
   if (slot.valid()) return;  // already on its way
-  slot = std::async(std::launch::async, load_now, path, flags);
+  try {
+    slot = std::async(std::launch::async, load_now, path, flags);
+  } catch (const std::system_error&) {
+    // No thread to be had: the sound is simply loaded when it is asked for.
+    prefetched.erase({path, flags});
+  }
 }
 
 SoundRef load_sound(const std::string& path, int flags) {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/audio/sound.h"
@@ -22,25 +23,35 @@ namespace {
 bool whole_ogg_file(const unsigned char* data, size_t size, std::string* error) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
-  bool ok = buffer != nullptr;
-  if (ok) {
-    std::memcpy(buffer, data, size);
-    ogg_sync_wrote(&sync, static_cast<long>(size));
-  }
+  // Fed a piece at a time, so the check never holds a second copy of the file.
+  constexpr size_t piece = 64 * 1024;
+  size_t fed = 0;
   size_t paged = 0;
   bool ended = false;
+  bool ok = true;
   ogg_page page;
   while (ok) {
     const int got = ogg_sync_pageout(&sync, &page);
-    if (got == 0) break;
     if (got < 0) {
       ok = false;
       *error = "damaged Ogg page";
+    } else if (got > 0) {
+      paged += static_cast<size_t>(page.header_len + page.body_len);
+      ended = ogg_page_eos(&page) != 0;
+    } else if (fed < size) {
+      const size_t n = std::min(piece, size - fed);
+      char* buffer = ogg_sync_buffer(&sync, static_cast<long>(n));
+      ok = buffer != nullptr;
+      if (ok) {
+        std::memcpy(buffer, data + fed, n);
+        ogg_sync_wrote(&sync, static_cast<long>(n));
+        fed += n;
+      } else {
+        *error = "not enough memory";
+      }
+    } else {
       break;
     }
-    paged += static_cast<size_t>(page.header_len + page.body_len);
-    ended = ogg_page_eos(&page) != 0;
   }
   ogg_sync_clear(&sync);
   if (!ok) return false;
@@ -85,6 +96,11 @@ long mem_tell(void* source) {
   return static_cast<long>(static_cast<MemoryFile*>(source)->pos);
 }
 
+SoundRef too_long(int max_seconds, std::string* error) {
+  *error = "longer than " + std::to_string(max_seconds) + " seconds";
+  return nullptr;
+}
+
 // Three and more channels come in Vorbis order (3: L C R; 4: FL FR RL RR;
 // 5 and up: FL C FR ...): the right front is the third, except with four.
 int right_of(int channels) {
@@ -104,7 +120,8 @@ class OpenVorbis {
 
 }  // namespace
 
-SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* error) {
+SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* error,
+                       int max_seconds) {
   if (size == 0) {
     *error = "empty file";
     return nullptr;
@@ -140,16 +157,20 @@ SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* erro
     auto sound = std::make_shared<Sound>();
     sound->rate = static_cast<int>(rate);
     sound->channels = in_channels == 1 ? 1 : 2;
-    // The length the pages announce; a damaged announcement must not make
-    // us reserve absurd amounts, so it is only a hint up to ten minutes.
+    // The game's sounds last seconds; anything far longer is not one of
+    // them and would hold start-up for as long as it takes to decode.
+    const ogg_int64_t max_frames = ogg_int64_t{max_seconds} * rate;
     const ogg_int64_t announced = ov_pcm_total(&vf.file, -1);
-    if (announced > 0 && announced <= 600 * rate)
+    if (announced > max_frames) return too_long(max_seconds, error);
+    // The announced length is only a hint: damaged pages may say anything.
+    if (announced > 0)
       sound->samples.reserve(static_cast<size_t>(announced) * sound->channels);
 
     const int right = right_of(in_channels);
     std::vector<int16_t> block(4096 * static_cast<size_t>(in_channels));
     const int big_endian = std::endian::native == std::endian::big ? 1 : 0;
     int bitstream = 0;
+    ogg_int64_t decoded = 0;
     for (;;) {
       const long got =
           ov_read(&vf.file, reinterpret_cast<char*>(block.data()),
@@ -161,6 +182,8 @@ SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* erro
         return nullptr;
       }
       const size_t frames = static_cast<size_t>(got) / (sizeof(int16_t) * in_channels);
+      decoded += static_cast<ogg_int64_t>(frames);
+      if (decoded > max_frames) return too_long(max_seconds, error);
       if (in_channels <= 2) {
         sound->samples.insert(sound->samples.end(), block.data(),
                               block.data() + frames * in_channels);
