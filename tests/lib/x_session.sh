@@ -2,16 +2,46 @@
 # virtual X server with a window manager, the game started in it, and
 # everything cleaned up on every way out. Sourced, not run.
 # The caller sets `work` (a scratch folder) before sourcing.
-xvfb_pid="" wm_pid="" game_pid="" window=""
+xvfb_pid="" wm_pid="" probe_pid="" game_pid="" window="" game_status=""
+
+# Ends one process this script started: SIGTERM, then SIGKILL when it is
+# still there after $2 tenths of a second (default 30). A stopped process
+# is let go on first, or SIGTERM would only wait in its queue. Never waits
+# without a limit: the reap after SIGKILL returns at once.
+stop_process() {
+  local p=$1 grace=${2:-30}
+  [ -n "$p" ] || return 0
+  if kill -0 "$p" 2>/dev/null; then
+    kill -CONT "$p" 2>/dev/null
+    kill -TERM "$p" 2>/dev/null
+    for _ in $(seq "$grace"); do
+      kill -0 "$p" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$p" 2>/dev/null; then
+      echo "note: process $p outlived SIGTERM; killing it" >&2
+      kill -KILL "$p" 2>/dev/null
+    fi
+  fi
+  wait "$p" 2>/dev/null
+  return 0
+}
+
+stop_x_session() {
+  stop_process "$probe_pid"
+  stop_process "$wm_pid"
+  stop_process "$xvfb_pid"
+  probe_pid="" wm_pid="" xvfb_pid=""
+}
 
 cleanup() {
-  for p in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$p" ] && kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
-  done
+  stop_process "$game_pid"
+  game_pid=""
+  stop_x_session
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' INT TERM HUP
 
 # The system's GL and D-Bus libraries leave allocations behind at exit in a
 # sanitizer build; the game's own leaks are the unit tests' business.
@@ -19,8 +49,15 @@ export ASAN_OPTIONS=detect_leaks=0
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 # Starts Xvfb on a display number it picks itself, then openbox: without a
-# window manager a full-screen window keeps its first size.
+# window manager a full-screen window keeps its first size. Returns once the
+# window manager really frames new windows: on a fresh machine openbox first
+# builds the font cache, and until then a window asking to be mapped waits
+# (SDL's window creation with it, deep in the game's start-up).
 start_x_session() {
+  # Built here, before the window manager wants it; quick when it is current.
+  timeout 240 fc-cache >"$work/fc-cache.log" 2>&1 ||
+    echo "note: fc-cache failed: $(head -c 300 "$work/fc-cache.log")" >&2
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -35,24 +72,58 @@ start_x_session() {
   export DISPLAY=":$(head -n1 "$work/display")"
   openbox >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+
+  # A probe window: once the window manager lists it among the windows it
+  # manages and it is on screen, the game's window will be managed too.
+  xmessage -title ov-probe -timeout 120 "probe" >/dev/null 2>&1 &
+  probe_pid=$!
+  local managed=""
+  for _ in $(seq 600); do
+    if timeout 5 wmctrl -l 2>/dev/null | grep -q ' ov-probe$' &&
+      timeout 5 xwininfo -name ov-probe 2>/dev/null | grep -q IsViewable; then
+      managed=1
+      break
+    fi
+    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.1
   done
+  stop_process "$probe_pid"
+  probe_pid=""
+  if [ -z "$managed" ]; then
+    echo "FAIL: the window manager did not manage a probe window within 60 s" >&2
+    cat "$work/wm.log" >&2
+    exit 1
+  fi
 }
 
-# Starts the program given (with any VAR=value words in front) and waits
-# for its window; sets game_pid and window, or fails.
-start_game() {
-  env "$@" >"$work/game.out" 2>"$work/game.err" &
+# Starts the program given (with any VAR=value words in front) in the
+# background and sets game_pid. SIGINT is put back to its default: a
+# script's background job would otherwise start with it ignored, unlike a
+# game started from a terminal.
+launch_game() {
+  env --default-signal=INT "$@" >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
+  game_status=""
+}
+
+# Waits up to $1 tenths of a second (default 300) for the game's window;
+# sets window, or returns 1.
+await_window() {
   window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
+  for _ in $(seq "${1:-300}"); do
+    window=$(timeout 5 xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
     [ -n "$window" ] && return 0
-    kill -0 "$game_pid" 2>/dev/null || break
+    kill -0 "$game_pid" 2>/dev/null || return 1
     sleep 0.1
   done
+  return 1
+}
+
+# Starts the program and waits for its window; sets game_pid and window, or
+# fails the test.
+start_game() {
+  launch_game "$@"
+  await_window && return 0
   echo "FAIL: no window from the game" >&2
   cat "$work/game.err" >&2
   exit 1
@@ -72,12 +143,20 @@ await_exit() {
   return 1
 }
 
+# Ends the game if it is still there (SIGTERM, then SIGKILL) and records
+# its status; for a test that gave up waiting.
+end_game() {
+  [ -n "$game_pid" ] || return 0
+  stop_process "$game_pid"
+  game_pid=""
+}
+
 # Escape skips the intro, then leaves from the title menu; sets game_status,
 # and leaves game_pid set when the game did not end.
 escape_until_exit() {
   game_status=""
   for _ in $(seq 40); do
-    xdotool key Escape 2>/dev/null
+    timeout 5 xdotool key Escape 2>/dev/null
     await_exit 5 && break
   done
 }
