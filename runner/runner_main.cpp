@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "platform/headless/headless_backend.h"
 #include "runner/headless_game.h"
 #include "runner/options.h"
+#include "runner/quoting.h"
 #include "runner/recorder.h"
 #include "runner/timeline.h"
 
@@ -26,17 +25,6 @@ constexpr int bad_arguments = 2;
 int refuse(const std::string& why) {
   std::fprintf(stderr, "orlenvault-headless: %s\n%s", why.c_str(), runner_usage);
   return bad_arguments;
-}
-
-bool read_timeline(const std::string& path, std::vector<pf::TimelineEvent>& events,
-                   std::string& error) {
-  if (path == "-") return parse_timeline(std::cin, "stdin", events, error);
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot read the input " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return parse_timeline(file, path, events, error);
 }
 
 }  // namespace
@@ -54,7 +42,7 @@ int main(int argc, char** argv) {
   // Every path the user gave is taken from where the runner was started,
   // before it moves into the program folder.
   std::vector<pf::TimelineEvent> events;
-  if (!opt.input.empty() && !read_timeline(opt.input, events, error)) return refuse(error);
+  if (!opt.input.empty() && !read_timeline_file(opt.input, events, error)) return refuse(error);
   Recorder recorder;
   if (!opt.trace.empty() && !recorder.open_trace(opt.trace, error)) return refuse(error);
   for (ShotRequest shot : opt.shots) {
@@ -62,14 +50,15 @@ int main(int argc, char** argv) {
     shot.path = std::filesystem::absolute(shot.path, ec).string();
     const std::filesystem::path folder = std::filesystem::path(shot.path).parent_path();
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-      return refuse("no folder for the shot " + shot.path);
+      return refuse("no folder for the shot " + in_quotes(shot.path, path_shown));
     }
     recorder.add_shot(shot);
   }
   if (opt.dir.empty()) {
     pf::enter_program_folder(argv[0]);
   } else if (chdir(opt.dir.c_str()) != 0) {
-    return refuse("cannot enter the folder " + opt.dir + ": " + std::strerror(errno));
+    return refuse("cannot enter the folder " + in_quotes(opt.dir, path_shown) + ": " +
+                  std::strerror(errno));
   }
 
   pf::HeadlessBackend backend;

@@ -1,8 +1,15 @@
 #include "runner/timeline.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
+
+#include "runner/quoting.h"
 
 namespace {
 
@@ -37,12 +44,13 @@ bool to_float(const std::string& word, float& value) {
 bool int_in(const std::string& word, int low, int high, const char* what, int& value,
             std::string& why) {
   if (!to_int(word, value)) {
-    why = std::string(what) + " is not a whole number: \"" + word + "\"";
+    why = std::string(what) + " is not a whole number: " + in_quotes(word);
     return false;
   }
   if (value < low || value > high) {
-    why = std::string(what) + " " + word + " is outside " + std::to_string(low) + ".." +
-          std::to_string(high);
+    // The value, not the word: "000...0300" reads as 300.
+    why = std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
+          ".." + std::to_string(high);
     return false;
   }
   return true;
@@ -62,12 +70,12 @@ bool read_args(const EventForm& form, const std::vector<std::string>& args, pf::
              int_in(args[1], -100000, 100000, "pointer y", e.b, why);
     case Kind::axis:
       if (args[0] != "x" && args[0] != "y") {
-        why = "axis must be x or y, not \"" + args[0] + "\"";
+        why = "axis must be x or y, not " + in_quotes(args[0]);
         return false;
       }
       e.a = args[0] == "x" ? 0 : 1;
       if (!to_float(args[1], e.value) || e.value < -1.0f || e.value > 1.0f) {
-        why = "axis value must be a number from -1 to 1, not \"" + args[1] + "\"";
+        why = "axis value must be a number from -1 to 1, not " + in_quotes(args[1]);
         return false;
       }
       return true;
@@ -76,10 +84,39 @@ bool read_args(const EventForm& form, const std::vector<std::string>& args, pf::
   }
 }
 
+// Tabs between words and the CR of a CRLF line are fine; any other control
+// byte means the file is not a timeline (a binary file, /dev/zero).
+bool control_byte(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7f;
+}
+
+enum class LineRead { line, end, too_long, failed };
+
+// One line, its '\n' dropped, reading no more than the longest line allowed
+// and one byte over: an endless line stops the read there.
+LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& line) {
+  buffer.resize(max_timeline_line + 2);
+  in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  if (in.bad()) return LineRead::failed;
+  const auto got = static_cast<size_t>(in.gcount());
+  if (got == 0 && in.eof()) return LineRead::end;
+  const bool delimited = !in.eof() && !in.fail();
+  const size_t length = delimited ? got - 1 : got;
+  if (length > max_timeline_line) return LineRead::too_long;
+  line.assign(buffer.data(), length);
+  return LineRead::line;
+}
+
 }  // namespace
 
 TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& event,
                                  std::string& why) {
+  for (const char c : line) {
+    if (control_byte(static_cast<unsigned char>(c))) {
+      why = "control byte " + escaped(std::string_view(&c, 1), 1) + " in the line";
+      return TimelineLine::malformed;
+    }
+  }
   std::istringstream words(line);
   std::vector<std::string> w;
   for (std::string word; words >> word;) w.push_back(word);
@@ -96,7 +133,7 @@ TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& eve
     if (w[1] == s.name) form = &s;
   }
   if (!form) {
-    why = "unknown event \"" + w[1] + "\"";
+    why = "unknown event " + in_quotes(w[1]);
     return TimelineLine::malformed;
   }
   const std::vector<std::string> args(w.begin() + 2, w.end());
@@ -114,8 +151,18 @@ TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& eve
 bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::TimelineEvent>& out,
                     std::string& error) {
   std::vector<pf::TimelineEvent> read;
+  std::vector<char> buffer;
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (long number = 1;; ++number) {
+    const auto fail = [&](const std::string& why) {
+      error = escaped(name, path_shown) + ":" + std::to_string(number) + ": " + why;
+      return false;
+    };
+    const LineRead got = read_line(in, buffer, line);
+    if (got == LineRead::end) break;
+    if (got == LineRead::failed) return fail("cannot be read");
+    if (got == LineRead::too_long)
+      return fail("line longer than " + std::to_string(max_timeline_line) + " bytes");
     pf::TimelineEvent e;
     std::string why;
     switch (parse_timeline_line(line, e, why)) {
@@ -125,10 +172,26 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::T
       case TimelineLine::skipped:
         break;
       case TimelineLine::malformed:
-        error = name + ":" + std::to_string(number) + ": " + why;
-        return false;
+        return fail(why);
     }
   }
   out.insert(out.end(), read.begin(), read.end());
   return true;
+}
+
+bool read_timeline_file(const std::string& path, std::vector<pf::TimelineEvent>& out,
+                        std::string& error) {
+  if (path == "-") return parse_timeline(std::cin, "stdin", out, error);
+  // A folder opens like a file here and then reads as nothing at all.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "cannot read the input " + in_quotes(path, path_shown) + ": it is a folder";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read the input " + in_quotes(path, path_shown) + ": " + std::strerror(errno);
+    return false;
+  }
+  return parse_timeline(file, path, out, error);
 }

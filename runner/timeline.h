@@ -16,11 +16,17 @@
 // up to and including the next resume arrive as the game waits, whatever
 // frames they name; a suspend with no resume after it lasts until the
 // timeline runs out.
+//
+// A line is at most max_timeline_line bytes of text, spaces and tabs (the CR
+// of a CRLF file too); a control byte such as NUL makes it malformed.
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+
+constexpr size_t max_timeline_line = 4096;
 
 enum class TimelineLine { event, skipped, malformed };
 
@@ -28,7 +34,12 @@ enum class TimelineLine { event, skipped, malformed };
 TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& event,
                                  std::string& why);
 
-// A whole timeline; on the first malformed line returns false with
-// "NAME:LINE: why" in error and nothing added to out.
+// A whole timeline; on the first malformed or overlong line, or a failed
+// read, returns false with "NAME:LINE: why" in error and nothing added to out.
 bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::TimelineEvent>& out,
                     std::string& error);
+
+// The timeline in a file, "-" for standard input. Something that is not a
+// readable stream of text (a folder, a device of endless zeros) is an error.
+bool read_timeline_file(const std::string& path, std::vector<pf::TimelineEvent>& out,
+                        std::string& error);

@@ -46,6 +46,41 @@ status=$?
 [ "$status" -eq 2 ] && grep -q 'stdin:2: unknown event "frobnicate"' "$work/err"
 check "malformed line on standard input (status $status)" $?
 
+# Input that is no timeline at all, and text that must not come back whole or
+# raw: every refusal is one short line of plain text.
+# expect_short_refusal NAME STDERR-PATTERN ARGS...
+expect_short_refusal() {
+  expect_refusal "$@"
+  [ "$(wc -c <"$work/err")" -lt 600 ] && ! LC_ALL=C grep -q '[^[:print:]]' "$work/err"
+  check "$1: message short and plain ($(wc -c <"$work/err") bytes)" $?
+}
+mkdir "$work/folder"
+expect_short_refusal "folder as input" "cannot read the input \"$work/folder\": it is a folder" \
+  --input "$work/folder"
+expect_short_refusal "endless zeros as input" "/dev/zero:1: line longer than 4096 bytes" \
+  --input /dev/zero
+printf '1 key 13\n2 key 1\0\n' >"$work/nul.txt"
+expect_short_refusal "NUL byte in a line" 'nul.txt:2: control byte \\x00' --input "$work/nul.txt"
+printf '1 \033]0;owned\007\n' >"$work/esc.txt"
+expect_short_refusal "escape sequence in a line" 'esc.txt:1: control byte \\x1b' --input "$work/esc.txt"
+{ printf '1 key '; head -c 10485760 /dev/zero | tr '\0' 7; printf '\n'; } >"$work/huge.txt"
+expect_short_refusal "10 MB word" "huge.txt:1: line longer than 4096 bytes" --input "$work/huge.txt"
+{ printf '1 '; head -c 4000 /dev/zero | tr '\0' k; printf '\n'; } >"$work/long.txt"
+expect_short_refusal "long word cut" '"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"\.\.\. (4000 bytes)' \
+  --input "$work/long.txt"
+printf '1 \303\251clair\n' >"$work/accent.txt"
+expect_short_refusal "non-ASCII word escaped" 'unknown event "\\xc3\\xa9clair"' --input "$work/accent.txt"
+expect_short_refusal "escape sequence in an argument" 'unknown argument "--x\\x1b\[2J"' \
+  "--x"$'\033'"[2J"
+# One argument can hold at most 128 KB.
+expect_short_refusal "100 KB argument" '--seed needs a whole number, not "77.*(100000 bytes)' \
+  --seed "$(head -c 100000 /dev/zero | tr '\0' 7)"
+
+# Standard input keeps working, from a pipe too.
+printf '1 key 27\n2 key 27\n' | "$runner" --dir "$work/game" --input - --frames 3 >/dev/null 2>"$work/err"
+status=$?
+check "timeline from a pipe (status $status, stderr: $(head -c 200 "$work/err"))" "$status"
+
 # A short run: the close request comes when presentation 3 returns. Should it
 # land in the intro, one title-menu frame is still shown before the game ends.
 "$runner" --dir "$work/game" --frames 3 --seed 7 --trace "$work/t.jsonl" --shot "2:$work/two.png" \

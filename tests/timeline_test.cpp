@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,7 +90,31 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"5 move 1 y", "whole number"}, BadLine{"5 axis z 0.5", "x or y"},
                     BadLine{"5 axis x 1.01", "-1 to 1"}, BadLine{"5 axis y -2", "-1 to 1"},
                     BadLine{"5 axis x nan", "-1 to 1"}, BadLine{"5 axis x half", "-1 to 1"},
-                    BadLine{"5 axis x", "argument"}));
+                    BadLine{"5 axis x", "argument"}, BadLine{"5 key \x1b[2J", "control byte \\x1b"},
+                    BadLine{"5\vkey 13", "control byte \\x0b"},
+                    BadLine{"# \x7f", "control byte \\x7f"},
+                    BadLine{"5 \xc3\xa9v\"nt", "unknown event \"\\xc3\\xa9v\\\"nt\""},
+                    BadLine{"5 key 0000000300", "key code 300 is outside"}));
+
+// Whatever a line holds, the reason is one short line of plain text.
+TEST(Timeline, ReasonsAreShortPlainText) {
+  const std::string huge(1 << 20, 'k');
+  const std::string lines[] = {
+      "5 " + huge,         "5 key " + huge,    "5 axis " + huge + " 1",
+      "5 axis x " + huge,  "5 move 1 " + huge, std::string("5 key 1\0 3", 10),
+      "5 " + huge + "\x01"};
+  for (const std::string& line : lines) {
+    pf::TimelineEvent e;
+    std::string why;
+    ASSERT_EQ(parse_timeline_line(line, e, why), TimelineLine::malformed);
+    EXPECT_LT(why.size(), 120u) << why.substr(0, 300);
+    for (const char c : why) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << why;
+  }
+  pf::TimelineEvent e;
+  std::string why;
+  parse_timeline_line("5 " + huge, e, why);
+  EXPECT_EQ(why, "unknown event \"" + huge.substr(0, 40) + "\"... (1048576 bytes)");
+}
 
 TEST(Timeline, WholeFileKeepsOrderAndSkipsComments) {
   std::istringstream in("# opening\n1 plug\n\n240 key 13\n   # later\n240 mouse 1\n");
@@ -108,6 +135,68 @@ TEST(Timeline, MalformedLineNamesFileAndLineAndAddsNothing) {
   EXPECT_FALSE(parse_timeline(in, "run.txt", events, error));
   EXPECT_EQ(error.rfind("run.txt:5: ", 0), 0u) << error;
   EXPECT_TRUE(events.empty());
+}
+
+// The longest line allowed is read; one byte more stops the read there.
+TEST(Timeline, LinesHaveALengthCap) {
+  const std::string longest = "1 key 13" + std::string(max_timeline_line - 8, ' ');
+  struct Case {
+    std::string text;
+    const char* error;  // empty: read
+  };
+  const Case cases[] = {
+      {longest + "\n2 plug\n", ""},
+      {longest, ""},
+      {"1 plug\n" + longest + " \n2 plug\n", "t:2: line longer than 4096 bytes"},
+      {"1 plug\n" + std::string(1 << 20, '\0'), "t:2: line longer than 4096 bytes"},
+      {std::string("1 plug\n\0\n", 9), "t:2: control byte \\x00 in the line"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    std::vector<pf::TimelineEvent> events;
+    std::string error;
+    EXPECT_EQ(parse_timeline(in, "t", events, error), *c.error == 0) << error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// A stream whose read fails, as standard input redirected from a folder does.
+class FailingBuffer : public std::streambuf {
+  int_type underflow() override { throw std::runtime_error("read failed"); }
+};
+
+TEST(Timeline, FailedReadIsAnError) {
+  FailingBuffer buffer;
+  std::istream in(&buffer);
+  std::vector<pf::TimelineEvent> events;
+  std::string error;
+  EXPECT_FALSE(parse_timeline(in, "stdin", events, error));
+  EXPECT_EQ(error, "stdin:1: cannot be read");
+}
+
+TEST(Timeline, FilesThatAreNoTimeline) {
+  const std::filesystem::path dir = testing::TempDir() + "timeline_files";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path good = dir / "good.txt";
+  std::ofstream(good) << "1 plug\n3 key 13";
+  struct Case {
+    std::string path;
+    const char* error_starts;  // empty: read
+  };
+  const Case cases[] = {
+      {good.string(), ""},
+      {dir.string(), "cannot read the input \""},
+      {(dir / "none.txt").string(), "cannot read the input \""},
+      {"/dev/zero", "/dev/zero:1: line longer than"},
+  };
+  for (const Case& c : cases) {
+    std::vector<pf::TimelineEvent> events;
+    std::string error;
+    EXPECT_EQ(read_timeline_file(c.path, events, error), *c.error_starts == 0) << c.path;
+    EXPECT_EQ(error.rfind(c.error_starts, 0), 0u) << error;
+    EXPECT_EQ(events.size(), *c.error_starts ? 0u : 2u) << c.path;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
