@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
-constexpr size_t word_shown = 40;   // bytes of a timeline word or an argument shown
+constexpr size_t word_shown = 40;   // characters shown of a timeline word or an argument
 constexpr size_t path_shown = 120;  // ...and of a path
 
 // The bytes with a backslash as \\, a double quote as \" and every byte that
-// is not printable ASCII as \xHH; cut to its first `limit` bytes, then "...".
+// is not printable ASCII as \xHH, as many as fit in `limit` characters; a cut
+// text ends in "...".
 std::string escaped(std::string_view text, size_t limit);
 
 // escaped() in double quotes; a cut text has "..." and its whole length after

@@ -113,7 +113,7 @@ TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& eve
                                  std::string& why) {
   for (const char c : line) {
     if (control_byte(static_cast<unsigned char>(c))) {
-      why = "control byte " + escaped(std::string_view(&c, 1), 1) + " in the line";
+      why = "control byte " + escaped(std::string_view(&c, 1), 4) + " in the line";
       return TimelineLine::malformed;
     }
   }
