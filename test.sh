@@ -9,4 +9,6 @@ bash tools/check_layout.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLENVAULT_SANITIZE=ON -DORLENVAULT_TESTS=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 cd build-test
+# libvorbis keeps a little memory on some damaged chained files: let only that through.
+export LSAN_OPTIONS="suppressions=$PWD/../fuzz/lsan_suppressions.txt"
 ctest --output-on-failure -j"$(nproc)"

@@ -7,3 +7,5 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox wmctrl x
 TOOLS_PACKAGES=(python3 python3-numpy vorbis-tools sox)
 # ...and of assets/ (pictures and font): tools/regen_assets.sh.
 TOOLS_PACKAGES+=(python3-fonttools)
+# Fuzzing (tools/fuzz.sh): libFuzzer comes with clang's runtime libraries.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
