@@ -9,3 +9,5 @@ TOOLS_PACKAGES=(python3 python3-numpy vorbis-tools sox)
 TOOLS_PACKAGES+=(python3-fonttools)
 # Fuzzing (tools/fuzz.sh): libFuzzer comes with clang's runtime libraries.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The long measured runs (tools/random_play.sh) time themselves with /usr/bin/time.
+MEASURE_PACKAGES=(time)
