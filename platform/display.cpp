@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/draw.h"
@@ -11,8 +12,23 @@
 namespace pf {
 
 namespace {
+
 std::string app_title;
 FramePacer pacer;
+
+// Shows black frames with vsync, timing each, until the display has shown
+// whether it keeps 60 Hz. These are not the game's frames: the back end's
+// frame_presented hook (the headless runner's frame count) never sees them.
+bool display_at_60_hz(Backend& b) {
+  static const std::vector<uint32_t> black(static_cast<size_t>(screen_w) * screen_h, 0);
+  VsyncMeasure measure(b.now_precise_ms());
+  while (!measure.done()) {
+    b.show_frame(black.data());
+    measure.presented(b.now_precise_ms());
+  }
+  return measure.at_60_hz();
+}
+
 }  // namespace
 
 void set_app_title(const std::string& title) {
@@ -27,26 +43,29 @@ void open_display(int, int, int, int, int) {
     std::exit(1);
   }
   move_mouse(screen_w / 2, screen_h / 2);
-  const bool vsync = b.can_vsync() && b.set_vsync(true);
-  if (!vsync) b.set_vsync(false);
-  pacer.start(b.now_ms(), b.now_precise_ms(), vsync);
+  // The pacing is settled here, before the intro's first frame, so that
+  // every frame of the game is paced the same way.
+  if (b.can_vsync() && b.set_vsync(true) && display_at_60_hz(b)) {
+    pacer.pace_by_vsync();
+    return;
+  }
+  // Any other rate would pace the game too fast or too slow: the clock alone
+  // paces it, and only once vsync is really off.
+  b.set_vsync(false);
+  // The clock counts from the end of the measuring, not from when the window
+  // appeared: up to a second of black frames lies between the two, and a
+  // target from the window's appearance would make the intro's first frame
+  // late, shown at once on the heels of the last black frame.
+  pacer.pace_by_clock(b.now_ms());
 }
 
 void flip(int) {
   Backend& b = backend();
-  if (pacer.measuring()) {
-    b.show_frame(frame_pixels());
-    pacer.vsync_presented(b.now_precise_ms());
-    // A display that is not at 60 Hz (or gives no sync at all) must not pace
-    // the game any more: the clock takes over from the next frame.
-    if (!pacer.measuring() && !pacer.on_vsync()) b.set_vsync(false);
-  } else if (pacer.on_vsync()) {
-    b.show_frame(frame_pixels());
-  } else {
+  if (!pacer.on_vsync()) {
     const int64_t wait = pacer.clock_wait(b.now_ms());
     if (wait > 0) b.sleep_ms(wait);
-    b.show_frame(frame_pixels());
   }
+  b.show_frame(frame_pixels());
   b.frame_presented();
 }
 

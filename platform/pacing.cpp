@@ -2,27 +2,26 @@
 
 namespace pf {
 
-void FramePacer::start(int64_t open_ms, double open_precise_ms, bool vsync_possible) {
-  measuring_ = vsync_possible;
-  on_vsync_ = false;
-  open_precise_ = open_precise_ms;
-  last_present_ = open_precise_ms;
-  good_in_row_ = 0;
-  target_ = open_ms;
-  spare_ = 0;
+bool VsyncMeasure::done() const {
+  if (at_60_hz() || presents_ >= max_measured_presents) return true;
+  // Measuring takes at most a second: a presentation that would, at the
+  // pace of the last, end past it is not begun. The first is always shown.
+  return presents_ > 0 && (last_ - start_) + last_interval_ > 1000.0;
 }
 
-void FramePacer::vsync_presented(double now) {
-  const double interval = now - last_present_;
-  last_present_ = now;
+void VsyncMeasure::presented(double now) {
+  last_interval_ = now - last_;
+  last_ = now;
+  ++presents_;
   // 1000 / 60 in whole milliseconds is 16; one either side is still 60 Hz.
-  good_in_row_ = (interval >= 15.0 && interval <= 17.0) ? good_in_row_ + 1 : 0;
-  if (good_in_row_ >= 3) {
-    measuring_ = false;
-    on_vsync_ = true;
-  } else if (now - open_precise_ >= 1000.0) {
-    measuring_ = false;
-  }
+  const bool good = last_interval_ >= 15.0 && last_interval_ <= 17.0;
+  good_in_row_ = good ? good_in_row_ + 1 : 0;
+}
+
+void FramePacer::pace_by_clock(int64_t start_ms) {
+  on_vsync_ = false;
+  target_ = start_ms;
+  spare_ = 0;
 }
 
 int64_t FramePacer::clock_wait(int64_t now) {
