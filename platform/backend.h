@@ -37,11 +37,15 @@ class Backend {
 
   // The seed the game's generator really gets (the runner fixes it).
   virtual int seed_for(int requested) { return requested; }
+
+  // Stops the sound output for good: the program is about to end abruptly.
+  virtual void stop_sound() {}
 };
 
 // Installed by the program's entry point before the game starts; not owned.
 void set_backend(Backend* backend);
 Backend& backend();
+Backend* backend_if_installed();  // nullptr before one is installed
 InputState& input_state();
 
 }  // namespace pf

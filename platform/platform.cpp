@@ -24,6 +24,10 @@ Backend& backend() {
   return *installed;
 }
 
+Backend* backend_if_installed() {
+  return installed;
+}
+
 InputState& input_state() {
   return input;
 }

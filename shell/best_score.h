@@ -5,3 +5,9 @@
 
 // 0 reads the file into the player's best score, anything else writes it.
 int32_t best_score_io(int32_t mode);
+
+// Writes the player's best score now if it beats the one in the file, so
+// that nothing that happens later (a crash, a power cut) can lose it.
+// Called when a game ends, and by the rescue on an abrupt exit. A lower
+// score never replaces a higher one.
+int32_t keep_new_best();

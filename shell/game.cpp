@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/draw.h"
+#include "platform/exit.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "play/effects.h"
@@ -27,11 +28,13 @@ namespace {
 int32_t start_up() {
   quit_game = 0;
   register_assets();
-  // The music is the longest file to decode: let it decode while the rest
-  // of start-up runs, so the intro's first frame is not held up by it.
-  pf::prefetch_sound("data\\music.ogg", pf::sound_loop);
   pf::set_app_title("Orlenvault");
   pf::open_display(640, 480, 32, 60, 2);
+  // The music is the longest file to decode: let it decode while the rest
+  // of start-up runs, so the intro's first frame is not held up by it. Not
+  // before the display is open: without one, its line is the only one.
+  pf::prefetch_sound("data\\music.ogg", pf::sound_loop);
+  pf::set_rescue([] { keep_new_best(); });
   pf::set_mask_color(0, 0, 0);
   // Masked, nearest-neighbour pictures: black is see-through, nothing blurs.
   pf::set_auto_image_flags(9);
@@ -70,6 +73,7 @@ int32_t pause_game() {
 }
 
 int32_t run_frame() {
+  const int32_t was = game_mode;
   draw_backdrop(game_mode);
   if (game_mode == 2)
     play_step();
@@ -79,16 +83,20 @@ int32_t run_frame() {
   draw_scanlines(0);
   pf::flip(-1);
   mode_keys();
+  // A game has just ended, however it ended: a new best score goes to the
+  // file at once rather than waiting for the exit.
+  if (game_mode == 4 && was != 4) keep_new_best();
   suspend_check();
   return 0;
 }
 
 int32_t exit_sequence() {
-  if (pf::channel_playing(music_chn)) {
-    pf::stop_channel(music_chn);
-    pf::delay(500);
-  }
+  const bool music = pf::channel_playing(music_chn);
+  if (music) pf::stop_channel(music_chn);
+  // Saved before the wait: a second close signal or a lost display during
+  // it must not cost the best score.
   best_score_io(1);
+  if (music) pf::delay(500);
   return 0;
 }
 

@@ -35,10 +35,11 @@ int32_t intro_splash(int32_t offset) {
       growth = growth + 0.004f;
     if (alpha < 0) alpha = 0;
     pf::flip(-1);
-    // In the background the splash just waits; the music plays on.
-    while (pf::app_suspended()) {
-    }
-    if (pf::app_terminate()) {
+    // In the background the splash just waits; the music plays on. A close
+    // request is heard there too.
+    bool closing = false;
+    while (!closing && pf::app_suspended()) closing = pf::app_terminate();
+    if (closing || pf::app_terminate()) {
       quit_game = 1;
       break;
     }

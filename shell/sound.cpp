@@ -1,6 +1,7 @@
 #include "shell/sound.h"
 
 #include "platform/input.h"
+#include "shell/game.h"
 #include "shell/options.h"
 
 pf::SoundRef snd_expld;
@@ -40,10 +41,17 @@ int32_t start_music(int32_t) {
 }
 
 int32_t suspend_check() {
-  if (!pf::app_suspended()) return 0;
+  // A game that is closing does not wait for the window to come back.
+  if (quit_game || !pf::app_suspended()) return 0;
   const bool held = pf::channel_playing(music_chn);
   if (held) pf::pause_channel(music_chn);
   while (pf::app_suspended()) {
+    // Closing the game from the background (a signal, the task bar) must
+    // not wait for the window to come back.
+    if (pf::app_terminate()) {
+      quit_game = 1;
+      return 0;
+    }
   }
   if (held) pf::resume_channel(music_chn);
   return 0;

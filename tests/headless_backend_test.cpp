@@ -161,7 +161,11 @@ TEST_F(Headless, SuspensionRunsTheTimelineToTheResume) {
   // The frame's first queries deliver the suspension; they must not end it.
   EXPECT_EQ(pf::key_hit(pf::key_escape), 0);
   EXPECT_FALSE(pf::app_terminate());
+  // While the game waits, each question lets one more event in: the
+  // joystick press, then the resume.
   EXPECT_TRUE(pf::app_suspended());
+  EXPECT_TRUE(pf::app_suspended());
+  EXPECT_EQ(b.pending_events(), 3u);
   EXPECT_FALSE(pf::app_suspended());
   EXPECT_EQ(b.presentations(), 1);
   EXPECT_EQ(pf::key_hit(pf::key_enter), 0) << "activation flushes keys";

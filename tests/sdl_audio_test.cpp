@@ -43,15 +43,19 @@ class ScopedEnv {
   std::vector<Saved> saved_;
 };
 
+// Without a sound card the game plays silent; the output says why, and the
+// sound libraries print nothing of their own (ALSA would, unasked).
 TEST(SdlAudio, WithoutADeviceTheGameCarriesOnSilently) {
   ScopedEnv env;
   env.set("SDL_AUDIODRIVER", "no-such-driver");
   pf::Mixer m;
   pf::SdlAudio audio(m);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(audio.open());
+  std::string why;
+  EXPECT_FALSE(audio.open(&why));
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "") << "a missing sound card is not worth a message";
+  EXPECT_EQ(said, "");
+  EXPECT_FALSE(why.empty());
   EXPECT_FALSE(audio.is_open());
   audio.close();
   // Channels still behave; they just go nowhere.
@@ -62,6 +66,19 @@ TEST(SdlAudio, WithoutADeviceTheGameCarriesOnSilently) {
   const pf::Channel ch = m.cue(s);
   m.resume(ch);
   EXPECT_TRUE(m.playing(ch));
+}
+
+TEST(SdlAudio, AlsaWithoutACardSaysNothingOfItsOwn) {
+  ScopedEnv env;
+  env.set("SDL_AUDIODRIVER", "alsa");
+  pf::Mixer m;
+  pf::SdlAudio audio(m);
+  testing::internal::CaptureStderr();
+  const bool opened = audio.open();
+  const std::string said = testing::internal::GetCapturedStderr();
+  audio.close();
+  if (opened) GTEST_SKIP() << "this machine has a sound card";
+  EXPECT_EQ(said, "");
 }
 
 TEST(SdlAudio, DiskDriverReceivesTheMixedSound) {

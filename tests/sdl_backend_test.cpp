@@ -372,18 +372,36 @@ TEST_F(SdlBackendTest, UnpluggingPortZeroMovesTheNextDeviceUp) {
 }
 
 TEST(SdlSignals, CloseSignalIsReportedOnce) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     // Each back end catches one signal; the next would end the program.
     pf::SdlBackend sdl;
     pf::InputState in;
     std::string error;
     ASSERT_TRUE(sdl.start(&error)) << error;
+    sdl.frame_presented();  // the game is in its frame loop, reading requests
     std::raise(sig);
     sdl.pump_events(in);
     EXPECT_TRUE(in.close_requested) << sig;
     in.close_requested = false;
     sdl.pump_events(in);
     EXPECT_FALSE(in.close_requested) << sig;
+  }
+}
+
+// Before the first frame nothing needs saving, and start-up may be stuck
+// waiting for the desktop to show the window: the signal ends the program.
+TEST(SdlSignals, CloseSignalBeforeTheFirstFrameEndsTheProgram) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          pf::SdlBackend sdl;
+          std::string error;
+          if (!sdl.start(&error)) std::_Exit(3);
+          std::raise(sig);
+          std::_Exit(4);  // not reached
+        },
+        testing::KilledBySignal(sig), "")
+        << sig;
   }
 }
 
@@ -414,11 +432,10 @@ TEST_F(SdlBackendTest, SleepNeverEndsEarly) {
 }
 
 TEST_F(SdlBackendTest, DummyDisplayOpensShowsFramesAndDropsVsync) {
-  int opened = 0;
-  sdl.after_display_opens([&opened] { ++opened; });
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
   ASSERT_TRUE(sdl.open_display("Orlenvault", &error)) << error;
-  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(sdl.sound_open()) << "the sound starts with the window";
   EXPECT_EQ(pf::input_state().pointer_x, 320);
   EXPECT_EQ(pf::input_state().pointer_y, 240);
   std::vector<uint32_t> frame(640 * 480, 0x00336699);
@@ -445,11 +462,9 @@ TEST_F(SdlBackendTest, NoDesktopMeansNoDisplay) {
     saved.push_back({name, v ? v : "", v != nullptr});
     unsetenv(name);
   }
-  bool opened = false;
-  sdl.after_display_opens([&opened] { opened = true; });
   std::string error;
   EXPECT_FALSE(sdl.open_display("Orlenvault", &error));
-  EXPECT_FALSE(opened) << "nothing else starts without a window";
+  EXPECT_FALSE(sdl.sound_open()) << "nothing else starts without a window";
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_FALSE(sdl.display().is_open());

@@ -67,9 +67,13 @@ void HeadlessBackend::await_activation(InputState& in) {
 void HeadlessBackend::deliver(InputState& in, bool waiting) {
   while (next_ < events_.size()) {
     const TimelineEvent& e = events_[next_];
-    if (e.frame > due_frame_ && !(waiting && in.suspended)) break;
+    const bool in_background = waiting && in.suspended;
+    if (e.frame > due_frame_ && !in_background) break;
     ++next_;
     apply(in, e);
+    // Waiting in the background, the game looks at each event as it comes,
+    // as it would at each wake-up on a real desktop.
+    if (in_background) return;
   }
   const bool frame_done = next_ == events_.size() || events_[next_].frame > due_frame_;
   if (close_due_ && frame_done) {

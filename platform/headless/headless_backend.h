@@ -62,7 +62,8 @@ class HeadlessBackend : public Backend {
   void frame_presented() override;
   void pump_events(InputState& in) override;
   // While the game waits for activation no frame comes, so frame numbers
-  // mean nothing: the timeline runs on up to and including the next resume.
+  // mean nothing: the timeline runs on up to and including the next resume,
+  // one event each time the game asks.
   // A timeline with no resume left ends the suspension, so a run always ends.
   void await_activation(InputState& in) override;
   void move_pointer(int, int) override {}

@@ -1,12 +1,30 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/audio/mixer.h"
 
 namespace pf {
 
 namespace {
+
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card, ALSA's library prints a screenful of its own errors
+// while SDL looks for a device. Its printing is switched off in the copy of
+// the library that SDL will load, if there is one.
+void quiet_alsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(say_nothing);
+  // Kept open: the handler must stay in place while SDL uses the library.
+}
 
 void pull(void* source, Uint8* stream, int bytes) {
   static_cast<Mixer*>(source)->mix(reinterpret_cast<int16_t*>(stream),
@@ -18,11 +36,13 @@ void pull(void* source, Uint8* stream, int bytes) {
 SdlAudio::SdlAudio() : source_(mixer()) {}
 SdlAudio::SdlAudio(Mixer& source) : source_(source) {}
 
-bool SdlAudio::open() {
+bool SdlAudio::open(std::string* why) {
   if (device_ != 0) return true;
-  // Failing to open says nothing: a missing sound card is no fault of the
-  // game, and the one line a start-up failure gets belongs to the display.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  quiet_alsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (why) *why = SDL_GetError();
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = Mixer::default_rate;
   want.format = AUDIO_S16SYS;
@@ -35,6 +55,7 @@ bool SdlAudio::open() {
   // the callback always receives exactly this format.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
+    if (why) *why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

@@ -2,6 +2,7 @@
 // The sound card: SDL's audio thread pulls the mixer 1024 frames at a time
 // (44100 Hz, 16-bit, stereo). With no device the game simply stays silent.
 #include <cstdint>
+#include <string>
 
 namespace pf {
 
@@ -15,9 +16,9 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
   ~SdlAudio() { close(); }
 
-  // Starts the output; false, quietly, when there is no usable device.
-  // Harmless to call twice.
-  bool open();
+  // Starts the output; false with the reason when there is no usable
+  // device (the sound library itself says nothing). Harmless to call twice.
+  bool open(std::string* why = nullptr);
   void close();
   bool is_open() const { return device_ != 0; }
 

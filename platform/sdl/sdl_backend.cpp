@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "platform/sdl/sdl_signals.h"
+#include "platform/sdl/x11_connection.h"
 
 namespace pf {
 
 SdlBackend::~SdlBackend() {
   if (!started_) return;
+  // The sound thread reads the game's sounds: it stops before anything else.
+  audio_.close();
   // The devices go before the subsystem that owns them.
   InputState unused;
   input_.joysticks().close_all(unused);
@@ -36,8 +41,12 @@ bool SdlBackend::start(std::string* error) {
 
 bool SdlBackend::open_display(const std::string& title, std::string* error) {
   if (!display_.open(title, error)) return false;
+  end_game_if_x_connection_lost();
   move_pointer(320, 240);
-  if (after_open_) after_open_();
+  // Opened once the window is up, so that with no display the player reads
+  // one line about that and nothing about sound.
+  std::string why;
+  if (!audio_.open(&why)) std::fprintf(stderr, "orlenvault: no sound device (%s): playing silent\n", why.c_str());
   return true;
 }
 
@@ -49,6 +58,12 @@ bool SdlBackend::set_vsync(bool on) {
 }
 bool SdlBackend::can_vsync() {
   return display_.can_vsync();
+}
+
+void SdlBackend::frame_presented() {
+  if (shown_a_frame_) return;
+  shown_a_frame_ = true;
+  game_reads_close_signals();
 }
 
 void SdlBackend::pump_events(InputState& in) {
@@ -75,6 +90,10 @@ void SdlBackend::move_pointer(int x, int y) {
 
 void SdlBackend::hide_pointer() {
   display_.hide_pointer();
+}
+
+void SdlBackend::stop_sound() {
+  audio_.close();
 }
 
 int64_t SdlBackend::now_ms() {

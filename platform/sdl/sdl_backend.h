@@ -1,12 +1,11 @@
 #pragma once
 // The real back end: a full-screen SDL window, SDL's keyboard, mouse and
-// joysticks, and the system clock.
+// joysticks, the sound card, and the system clock.
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 
@@ -23,13 +22,11 @@ class SdlBackend : public Backend {
   // does that); false with a one-line reason if SDL cannot start.
   bool start(std::string* error);
 
-  // Runs once the window has opened (the sound device waits for it).
-  void after_display_opens(std::function<void()> then) { after_open_ = std::move(then); }
-
   bool open_display(const std::string& title, std::string* error) override;
   void show_frame(const uint32_t* pixels) override;
   bool set_vsync(bool on) override;
   bool can_vsync() override;
+  void frame_presented() override;
 
   void pump_events(InputState& in) override;
   void await_activation(InputState& in) override;  // sleeps until an event comes
@@ -39,17 +36,20 @@ class SdlBackend : public Backend {
   int64_t now_ms() override;
   double now_precise_ms() override;
   void sleep_ms(int64_t ms) override;
+  void stop_sound() override;
 
   SdlDisplay& display() { return display_; }
+  bool sound_open() const { return audio_.is_open(); }
 
  private:
   bool started_ = false;
   uint64_t start_ticks_ = 0;
   uint64_t start_counter_ = 0;
   double counter_ms_ = 0;  // milliseconds per performance-counter tick
-  std::function<void()> after_open_;
+  bool shown_a_frame_ = false;
   SdlInput input_;
   SdlDisplay display_;
+  SdlAudio audio_;
 };
 
 }  // namespace pf

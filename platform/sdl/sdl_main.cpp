@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/exit.h"
 #include "platform/files.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
 
 int main(int, char** argv) {
+  pf::catch_fatal_errors();
   // The data folder lies beside the program, wherever it was started from.
   pf::enter_program_folder(argv[0]);
   pf::SdlBackend sdl;
@@ -18,10 +19,7 @@ int main(int, char** argv) {
     return 1;
   }
   pf::set_backend(&sdl);
-  // Without a sound device the game plays on in silence. Closed before SDL
-  // itself: declared after it. Opened once the window is up, so that with no
-  // display the player reads one line about that and nothing about sound.
-  pf::SdlAudio audio;
-  sdl.after_display_opens([&audio] { audio.open(); });
-  return game_main();
+  const int status = game_main();
+  pf::set_backend(nullptr);
+  return status;
 }

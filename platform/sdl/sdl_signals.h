@@ -1,7 +1,8 @@
 #pragma once
-// SIGINT and SIGTERM as a request to close the window, so the game leaves
-// through its exit sequence (the best score is written). A second signal
-// ends the program at once, in case the game is not looking.
+// SIGINT, SIGTERM and SIGHUP (the terminal or the session closing) as a
+// request to close the window, so the game leaves through its exit sequence
+// and the best score is written. A second signal ends the program at once,
+// in case the game is not looking.
 
 namespace pf {
 
@@ -9,5 +10,10 @@ void catch_close_signals();    // leaves a signal alone if it was being ignored
 void release_close_signals();  // puts back what was there before
 // True once after a signal was caught.
 bool take_close_signal();
+
+// Until the game has shown its first frame there is nothing to save, and
+// start-up may be stuck waiting for the desktop to show the window: a close
+// signal before this call ends the program at once, by that signal.
+void game_reads_close_signals();
 
 }  // namespace pf
