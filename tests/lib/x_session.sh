@@ -3,6 +3,7 @@
 # everything cleaned up on every way out. Sourced, not run.
 # The caller sets `work` (a scratch folder) before sourcing.
 xvfb_pid="" wm_pid="" probe_pid="" game_pid="" window="" game_status=""
+helper_pids=()  # anything else a test keeps running, ended at cleanup
 
 # Ends one process this script started: SIGTERM, then SIGKILL when it is
 # still there after $2 tenths of a second (default 30). A stopped process
@@ -37,6 +38,9 @@ stop_x_session() {
 cleanup() {
   stop_process "$game_pid"
   game_pid=""
+  for p in "${helper_pids[@]}"; do
+    stop_process "$p"
+  done
   stop_x_session
   rm -rf "$work"
 }
@@ -70,27 +74,47 @@ start_x_session() {
     exit 1
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
-  openbox >"$work/wm.log" 2>&1 &
+  # openbox runs its start-up command once it is fully up: a window mapped
+  # earlier, while it still announces itself, is now and then never managed.
+  rm -f "$work/wm-ready"
+  openbox --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
   wm_pid=$!
 
-  # A probe window: once the window manager lists it among the windows it
-  # manages and it is on screen, the game's window will be managed too.
-  xmessage -title ov-probe -timeout 120 "probe" >/dev/null 2>&1 &
-  probe_pid=$!
-  local managed=""
-  for _ in $(seq 600); do
-    if timeout 5 wmctrl -l 2>/dev/null | grep -q ' ov-probe$' &&
-      timeout 5 xwininfo -name ov-probe 2>/dev/null | grep -q IsViewable; then
-      managed=1
-      break
+  # Then a probe window: when the window manager lists it among the windows
+  # it manages and it is on screen, the game's window will be managed too.
+  # A probe still not managed after 10 s is replaced.
+  local deadline=$((SECONDS + 90)) listed="" shown="" probe_start=0 managed=""
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$wm_pid" 2>/dev/null; do
+    if [ -z "$probe_pid" ]; then
+      if [ -e "$work/wm-ready" ]; then
+        xmessage -title ov-probe -timeout 120 "probe" >/dev/null 2>&1 &
+        probe_pid=$!
+        probe_start=$SECONDS
+      fi
+    else
+      # Read whole before matching: `grep -q` may close the pipe early, and
+      # under pipefail the writer's SIGPIPE would count as no match.
+      listed=$(timeout 5 wmctrl -l 2>/dev/null)
+      shown=$(timeout 5 xwininfo -name ov-probe 2>/dev/null)
+      if [[ $listed == *" ov-probe"* && $shown == *IsViewable* ]]; then
+        managed=1
+        break
+      fi
+      if [ $((SECONDS - probe_start)) -ge 10 ]; then
+        echo "note: probe window not managed after 10 s; trying another" >&2
+        stop_process "$probe_pid"
+        probe_pid=""
+        continue
+      fi
     fi
-    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.1
   done
   stop_process "$probe_pid"
   probe_pid=""
   if [ -z "$managed" ]; then
-    echo "FAIL: the window manager did not manage a probe window within 60 s" >&2
+    echo "FAIL: the window manager did not start and manage a probe window within 90 s" >&2
+    echo "managed windows: [$listed]; probe window:" >&2
+    echo "$shown" | head -n 20 >&2
     cat "$work/wm.log" >&2
     exit 1
   fi
@@ -133,7 +157,7 @@ start_game() {
 await_exit() {
   for _ in $(seq "$1"); do
     if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid"
+      wait "$game_pid" 2>/dev/null
       game_status=$?
       game_pid=""
       return 0

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The X server goes away under the running game, in play (the poison-gas
+# banner up) and paused: the game ends at once with one line naming the
+# display, status 1, no sanitizer report, and the best score of the run in
+# its file, though the title menu never came back. Each case has an X
+# server of its own, since each ends one.
+# Usage: display_lost.sh BUILD_DIR
+set -uo pipefail
+build=${1:?usage: display_lost.sh BUILD_DIR}
+work=$(mktemp -d)
+source "$(dirname "$0")/lib/x_session.sh"
+source "$(dirname "$0")/lib/real_play.sh"
+
+make_best_reference
+start_screen_reader
+
+for state in play paused; do
+  start_x_session
+  folder="$work/$state"
+  program_folder "$folder"
+  # A silent sound device that still runs the mixer's thread, as a sound
+  # card would, on any machine.
+  start_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
+  if ! to_title || ! play_to_banner; then
+    fail "$state: could not play a round to poison gas (best score shown: '$best_shown')"
+    end_game
+    stop_x_session
+    continue
+  fi
+  if [ "$state" = paused ]; then
+    timeout 5 xdotool key space 2>/dev/null
+    if ! press_until pause 5; then
+      fail "$state: the pause menu did not show"
+      end_game
+      stop_x_session
+      continue
+    fi
+  fi
+
+  started=$(date +%s%N)
+  stop_process "$xvfb_pid"
+  xvfb_pid=""
+  # About a second is what is asked; the guard only keeps a hang out.
+  if await_exit 100; then
+    took=$((($(date +%s%N) - started) / 1000000))
+    echo "$state: the game ended ${took} ms after the display went, status $game_status"
+    [ "$game_status" -eq 1 ] || fail "$state: status $game_status, not 1"
+    lines=$(wc -l <"$work/game.err")
+    first=$(head -n1 "$work/game.err")
+    if ! sanitizer_free; then
+      fail "$state: sanitizer report"
+      game_stderr
+    elif [ "$lines" -ne 1 ] || [[ ! $first =~ ^orlenvault:\ .*display ]]; then
+      fail "$state: stderr should be one line 'orlenvault: ...display...', it has $lines"
+      game_stderr
+    fi
+  else
+    fail "$state: the game still runs 10 s after its display went; killed"
+    stop_process "$game_pid" 0
+    game_pid=""
+    game_stderr
+  fi
+  best_kept "$folder" "$best_shown" ||
+    fail "$state: best score $best_shown was shown, the file holds '$kept'"
+  stop_x_session
+done
+
+finish "display lost"

@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""Reads the game's picture off the virtual X screen for the real-window tests.
+
+The 640x480 picture is doubled and letterboxed on the 1280x1024 desktop, so
+game point (x, y) is screen point (2x, 2y + 32). The screen is grabbed with
+libX11 through ctypes: a grab takes milliseconds, where `import` takes a
+good part of a second on a busy machine, too slow to catch a banner.
+
+The best score in the middle of the score line is read digit by digit
+against a frame from the headless runner that shows the best score
+1234567890 (REF_PNG), so the digits come from the game's own font.
+
+  game_screen.py best REF_PNG
+      prints the best score shown now
+  game_screen.py serve REF_PNG
+      answers requests, one a line on stdin: "ID WHAT SECONDS DISPLAY" waits
+      until DISPLAY shows WHAT and answers "ID shown BEST" with the best
+      score in that same picture, or "ID missed" when SECONDS pass first, or
+      "ID dropped" when a new request comes in before either. Kept running
+      by a test: a new Python for each look is too slow on a busy machine to
+      catch a banner that is up for under two seconds. WHAT is one of
+        play      play: the score line without a menu
+        scoring   a best score above 0
+        banner    the round's outcome banner in play, with points scored
+        title     the title menu
+        pause     the pause menu
+"""
+import ctypes
+import os
+import select
+import struct
+import sys
+import time
+import zlib
+
+GAME_W, GAME_H = 640, 480
+SCALE, TOP_BAR = 2, 32
+# Only the rows looked at are grabbed (game rows, end excluded): the score
+# line, the banner's band, the menus' last row and their footer.
+STRIPS = [(0, 22), (95, 125), (405, 432), (462, 480)]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+        ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+        ("blue_mask", ctypes.c_ulong),
+    ]
+
+
+class Screen:
+    """The game picture as last grabbed from the X screen."""
+
+    def __init__(self, display=None):
+        self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+        self.display = self.x.XOpenDisplay(display.encode() if display else None)
+        if self.display:
+            self.root = self.x.XDefaultRootWindow(self.display)
+
+    def close(self):
+        if self.display:
+            self.x.XCloseDisplay(self.display)
+            self.display = None
+
+    def grab(self):
+        self.strips = [(y0, y1, self.grab_rows(y0, y1)) for y0, y1 in STRIPS]
+
+    def grab_rows(self, y0, y1):
+        """Game rows y0..y1-1 as (bytes per screen row, screen pixels)."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        w, h = GAME_W * SCALE, (y1 - y0) * SCALE
+        img = self.x.XGetImage(self.display, self.root, 0, TOP_BAR + y0 * SCALE, w, h,
+                               all_planes, z_pixmap)
+        if not img:
+            sys.exit("game_screen: the screen could not be read")
+        i = img.contents
+        if i.bits_per_pixel != 32 or i.byte_order != 0 or i.red_mask != 0xFF0000:
+            sys.exit("game_screen: unexpected screen format")
+        rows = (i.bytes_per_line, ctypes.string_at(i.data, i.bytes_per_line * h))
+        self.x.XDestroyImage(img)
+        return rows
+
+    def rgb(self, gx, gy):
+        for y0, y1, (stride, data) in self.strips:
+            if y0 <= gy < y1:
+                at = (gy - y0) * SCALE * stride + gx * SCALE * 4
+                b, g, r = data[at], data[at + 1], data[at + 2]
+                return r, g, b
+        raise ValueError(f"game row {gy} is not grabbed")
+
+
+class Png:
+    """An RGB picture from the headless runner (8-bit, not interlaced)."""
+
+    def __init__(self, path, rows):
+        data = open(path, "rb").read()
+        at, idat = 8, b""
+        while at < len(data):
+            (n,) = struct.unpack(">I", data[at:at + 4])
+            kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
+            if kind == b"IHDR":
+                width, _, depth, colour = struct.unpack(">IIBB", body[:10])
+                if depth != 8 or colour != 2:
+                    sys.exit(f"game_screen: {path} is not 8-bit RGB")
+            elif kind == b"IDAT":
+                idat += body
+            at += 12 + n
+        raw, stride, prev, self.rows = zlib.decompress(idat), width * 3, None, []
+        prev = bytearray(stride)
+        for y in range(rows):  # only the rows asked for: pure Python is slow
+            start = y * (stride + 1)
+            kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+            for x in range(stride):
+                a = line[x - 3] if x >= 3 else 0
+                b = prev[x]
+                c = prev[x - 3] if x >= 3 else 0
+                if kind == 1:
+                    line[x] = (line[x] + a) & 255
+                elif kind == 2:
+                    line[x] = (line[x] + b) & 255
+                elif kind == 3:
+                    line[x] = (line[x] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                    line[x] = (line[x] + pred) & 255
+            self.rows.append(bytes(line))
+            prev = line
+
+    def rgb(self, gx, gy):
+        at = gx * 3
+        return tuple(self.rows[gy][at:at + 3])
+
+
+# The best score is drawn in (200, 200, 10) with darker bevel edges: its
+# face alone is matched, which no backdrop of the game comes near.
+BEST_AREA = (200, 440, 0, 22)  # x0, x1, y0, y1
+
+
+def best_face(r, g, b):
+    return r >= 180 and g >= 180 and b < 60 and abs(r - g) < 30
+
+
+def glyphs(picture):
+    """The best score's digits as masks, left to right."""
+    x0, x1, y0, y1 = BEST_AREA
+    cols = [tuple(best_face(*picture.rgb(x, y)) for y in range(y0, y1)) for x in range(x0, x1)]
+    found, run = [], []
+    for col in cols + [tuple()]:
+        if any(col):
+            run.append(col)
+        elif run:
+            found.append(tuple(run))
+            run = []
+    return found
+
+
+def read_best(picture, templates):
+    digits = ""
+    for g in glyphs(picture):
+        if g not in templates:
+            return None
+        digits += templates[g]
+    return int(digits) if digits else None
+
+
+def load_templates(ref_png):
+    found = glyphs(Png(ref_png, BEST_AREA[3]))
+    if len(found) != 10:
+        sys.exit(f"game_screen: {ref_png} does not show ten digits of best score")
+    return dict(zip(found, "1234567890"))
+
+
+def count(picture, x0, x1, y0, y1, test):
+    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if test(*picture.rgb(x, y)))
+
+
+def yellow(r, g, b):
+    return r >= 150 and g >= 150 and b < 60 and abs(r - g) < 30
+
+
+def on_menu(picture):
+    # The yellow footer line, under the title menu and the pause menu alike.
+    return count(picture, 40, 600, 462, 480, yellow) > 50
+
+
+def menu_kind(picture):
+    # The last row reads "Exit Game" on the title and "Quit This Game" on the
+    # pause menu, which starts further left.
+    def menu_text(r, g, b):
+        return b >= 160 and g >= 130 and r < 140
+
+    for x in range(120, 320):
+        if any(menu_text(*picture.rgb(x, y)) for y in range(405, 432)):
+            return "pause" if x < 215 else "title"
+    return None
+
+
+def shows(what, picture, best):
+    if what == "play":
+        return best is not None and not on_menu(picture)  # the intro has no score line
+    if what == "scoring":
+        return best is not None and best > 0
+    if what == "banner":
+        # "Get Ready!" stands in the same place, before any points.
+        lit = count(picture, 100, 540, 95, 125, yellow) > 40
+        return lit and best is not None and best > 0 and not on_menu(picture)
+    if what in ("title", "pause"):
+        return on_menu(picture) and menu_kind(picture) == what
+    sys.exit(f"game_screen: nothing called {what}")
+
+
+class Requests:
+    """Lines from stdin, read without blocking longer than asked."""
+
+    def __init__(self):
+        self.buffer = b""
+        self.ended = False
+
+    def line(self, timeout):
+        while b"\n" not in self.buffer:
+            if self.ended:
+                return None
+            ready, _, _ = select.select([0], [], [], timeout)
+            if not ready:
+                return None
+            data = os.read(0, 4096)
+            if not data:
+                self.ended = True
+            self.buffer += data
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
+
+
+def serve(templates):
+    log = open(os.environ["GAME_SCREEN_LOG"], "a") if os.environ.get("GAME_SCREEN_LOG") else None
+    requests = Requests()
+    request = None
+    while True:
+        if request is None:
+            request = requests.line(None)
+            if request is None:
+                return 0
+        ident, what, seconds, display = request.split()
+        request = None
+        screen = Screen(display)
+        end = time.monotonic() + float(seconds)
+        answer = "missed"
+        while screen.display:
+            screen.grab()
+            best = read_best(screen, templates)
+            if log:
+                print(f"{time.monotonic():.2f} {ident} {what} best={best} menu={on_menu(screen)} "
+                      f"kind={menu_kind(screen)} band={count(screen, 100, 540, 95, 125, yellow)}",
+                      file=log, flush=True)
+            if shows(what, screen, best):
+                answer = f"shown {best if best is not None else '?'}"
+                break
+            if time.monotonic() > end:
+                break
+            request = requests.line(0.03)
+            if request is not None:
+                answer = "dropped"
+                break
+            if requests.ended:
+                return 0
+        screen.close()
+        print(f"{ident} {answer}", flush=True)
+
+
+def main(args):
+    if len(args) == 2 and args[0] == "best":
+        screen = Screen()
+        if not screen.display:
+            sys.exit("game_screen: cannot open the X display")
+        screen.grab()
+        best = read_best(screen, load_templates(args[1]))
+        print(best if best is not None else "?")
+        return 0 if best is not None else 1
+    if len(args) == 2 and args[0] == "serve":
+        return serve(load_templates(args[1]))
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

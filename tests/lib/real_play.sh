@@ -1,0 +1,143 @@
+# Playing the real game in its real window, for the tests of its ways out.
+# Sourced after x_session.sh; the caller sets `build` and `work`.
+#
+# The 640x480 picture is doubled and letterboxed on the 1280x1024 desktop:
+# game point (x, y) is screen point (2x, 2y + 32).
+lib_dir=$(dirname "${BASH_SOURCE[0]}")
+
+# A frame from the headless runner that shows the best score 1234567890:
+# game_screen.py reads the real screen's best score against its digits.
+make_best_reference() {
+  local dir="$work/reference"
+  mkdir -p "$dir/data" || exit 1
+  python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack("<I", 1234567890))' \
+    >"$dir/data/hiscore.dat"
+  echo "1 key 27" >"$dir/timeline"
+  if ! timeout 120 "$build/orlenvault-headless" --dir "$dir" --frames 4 --input "$dir/timeline" \
+    --shot "4:$work/best_reference.png" >"$dir/out" 2>&1; then
+    echo "FAIL: the headless runner did not draw the best-score reference:" >&2
+    cat "$dir/out" >&2
+    exit 1
+  fi
+}
+
+# The screen reader (game_screen.py serve), started once per test after
+# the best-score reference is made.
+start_screen_reader() {
+  coproc SCREEN { exec python3 -u "$lib_dir/game_screen.py" serve "$work/best_reference.png"; }
+  helper_pids+=("$SCREEN_PID")
+  request_id=0
+}
+
+# press_until WHAT SECONDS [COMMAND...]: waits until the screen shows WHAT
+# (play, scoring, banner, title, pause: see game_screen.py), running the
+# xdotool COMMAND, if any, at once and every 0.4 s meanwhile; sets shown to
+# the best score shown then. Returns 1 when SECONDS pass first or the game
+# ends. Not in a subshell: the reader's pipes and the request count live in
+# this one.
+press_until() {
+  local what=$1 seconds=$2 reply id status
+  shift 2
+  shown=""
+  request_id=$((request_id + 1))
+  echo "$request_id $what $seconds $DISPLAY" >&"${SCREEN[1]}"
+  local deadline=$((SECONDS + seconds + 15))
+  while [ "$SECONDS" -le "$deadline" ]; do
+    [ $# -eq 0 ] || timeout 5 xdotool "$@" 2>/dev/null
+    if read -r -t 0.4 -u "${SCREEN[0]}" id status reply; then
+      [ "$id" = "$request_id" ] || continue  # the answer to an abandoned wait
+      [ "$status" = shown ] || return 1
+      shown=$reply
+      return 0
+    elif [ $? -le 128 ]; then
+      echo "FAIL: the screen reader stopped" >&2
+      exit 1
+    fi
+    kill -0 "$game_pid" 2>/dev/null || return 1
+  done
+  return 1
+}
+
+# A copy of the program beside its data in its own folder $1, with no best
+# score yet: the best score it writes lands there, not in the build folder.
+program_folder() {
+  mkdir -p "$1" && cp "$build/orlenvault" "$1/" && cp -r "$build/data" "$1/data" || exit 1
+  rm -f "$1/data/hiscore.dat"
+}
+
+# The best score in folder $1's file (4 bytes, little-endian), "none" when
+# there is no file, "bad" when it is not 4 bytes.
+best_in_file() {
+  local f="$1/data/hiscore.dat"
+  if [ ! -f "$f" ]; then
+    echo none
+  elif [ "$(stat -c %s "$f")" -ne 4 ]; then
+    echo bad
+  else
+    od -An -t u4 --endian=little "$f" | tr -d ' '
+  fi
+}
+
+# Brings the game's window to the front with the keyboard's focus.
+focus_game() {
+  timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1
+}
+
+# Space until the title menu shows: Space skips the intro and does nothing
+# on the title, where Escape would leave the game.
+to_title() {
+  focus_game
+  press_until title 20 key space
+}
+
+# From the title menu, a left click on "Play Game" (row 0, game y 240).
+click_play() {
+  timeout 5 xdotool mousemove 640 512 click 1 2>/dev/null
+}
+
+# Plays one round from the title menu until the bomb has ended in poison
+# gas: the outcome banner is up, the game still in play, and its best score
+# final for this run. Enter given during the approach waits for the flight,
+# so an early press is never lost, and more presses while the bomb falls
+# only sound again. Sets best_shown, or returns 1. Needs a run that started
+# without a best score: the banner is told from "Get Ready!" by the points.
+play_to_banner() {
+  best_shown=""
+  click_play
+  press_until banner 20 key Return || return 1
+  best_shown=$shown
+  [ "$best_shown" != "?" ] && [ "$best_shown" -gt 0 ]
+}
+
+# True when the file in folder $1 holds the best score $2 shown on screen.
+best_kept() {
+  kept=$(best_in_file "$1")
+  [ "$kept" = "$2" ]
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+failures=0
+
+# The game's stderr so far, for a failure's message.
+game_stderr() {
+  echo "--- stderr of the game:" >&2
+  head -c 3000 "$work/game.err" >&2
+}
+
+# True when the game's stderr holds no sanitizer report.
+sanitizer_free() {
+  ! grep -qE 'AddressSanitizer|runtime error|LeakSanitizer|ThreadSanitizer' "$work/game.err"
+}
+
+# Ends the test: status 1 when any check failed.
+finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$1: $failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "$1: all checks passed"
+  exit 0
+}
