@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/input_state.h"
 
 namespace pf {
@@ -38,8 +39,16 @@ class Backend {
   // The seed the game's generator really gets (the runner fixes it).
   virtual int seed_for(int requested) { return requested; }
 
+  // How the window opens, and how it stands now. A back end without a
+  // window keeps what it was told.
+  virtual void choose_window(const WindowChoice& choice) { window_ = choice; }
+  virtual WindowChoice current_window() { return window_; }
+
   // Stops the sound output for good: the program is about to end abruptly.
   virtual void stop_sound() {}
+
+ protected:
+  WindowChoice window_;
 };
 
 // Installed by the program's entry point before the game starts; not owned.

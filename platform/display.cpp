@@ -31,6 +31,14 @@ bool display_at_60_hz(Backend& b) {
 
 }  // namespace
 
+void choose_window(const WindowChoice& choice) {
+  backend().choose_window(choice);
+}
+
+WindowChoice current_window() {
+  return backend().current_window();
+}
+
 void set_app_title(const std::string& title) {
   app_title = title;
 }

@@ -6,6 +6,21 @@ namespace pf {
 
 void set_app_title(const std::string& title);
 
+// How the game's window is shown: over the whole desktop, or as an ordinary
+// resizable window of the given size in desktop pixels (0 x 0: the largest
+// whole multiple of 640x480 that fits comfortably on the desktop). The
+// picture is letterboxed with square pixels either way.
+struct WindowChoice {
+  bool full_screen = true;
+  int width = 0;
+  int height = 0;
+};
+// Before open_display: how the window opens. F11 and Alt+Enter switch it
+// while the game runs.
+void choose_window(const WindowChoice& choice);
+// As the window stands now, to be remembered for the next run.
+WindowChoice current_window();
+
 // Opens the 640x480 display (the only size the game uses). If no display can
 // be had, prints one line naming the cause on stderr and ends the program
 // with status 1. Opening moves the pointer to (320, 240) and, where the

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "play/player.h"
 
 namespace {
 
-const char* const score_path = "data\\hiscore.dat";
+// "data\hiscore.dat" beside the program, or in the player's own folder.
+std::string score_path() {
+  return pf::user_path("hiscore.dat");
+}
 
 // Something stood at the path that could not be read (a folder, no
 // permission): it is left alone at exit rather than overwritten.
@@ -17,9 +21,9 @@ bool unreadable = false;
 int32_t read_best() {
   unreadable = false;
   player->best_sc = 0;
-  const int kind = pf::file_type(score_path);
+  const int kind = pf::file_type(score_path());
   if (kind == pf::path_none) return 0;
-  pf::StreamRef in = kind == pf::path_file ? pf::open_read(score_path) : nullptr;
+  pf::StreamRef in = kind == pf::path_file ? pf::open_read(score_path()) : nullptr;
   if (!in) {
     unreadable = true;
     return 0;
@@ -36,13 +40,15 @@ bool write_file(std::string& error) {
                                   static_cast<unsigned char>(v >> 24)};
   // Written aside and renamed over the old file: a run that dies mid-write
   // leaves the old score whole.
-  return pf::make_folder("data", &error) && pf::replace_file(score_path, bytes, 4, &error);
+  return pf::make_user_folder(&error) && pf::replace_file(score_path(), bytes, 4, &error);
 }
 
 int32_t write_best() {
+  // An installed game that cannot keep its files said so at start-up.
+  if (!pf::user_folder_usable()) return 0;
   if (unreadable) {
     std::fprintf(stderr, "orlenvault: best score not saved: %s could not be read\n",
-                 pf::native_path(score_path).c_str());
+                 pf::native_path(score_path()).c_str());
     return 0;
   }
   std::string error;
@@ -56,12 +62,12 @@ int32_t best_score_io(int32_t mode) { return mode == 0 ? read_best() : write_bes
 
 int32_t keep_new_best() {
   // What could not be read at start is left alone; the exit says so once.
-  if (unreadable || !player) return 0;
+  if (unreadable || !player || !pf::user_folder_usable()) return 0;
   // The file as it is now, not as it was at start: another run of the game
   // may have put a higher score there since.
-  const int kind = pf::file_type(score_path);
+  const int kind = pf::file_type(score_path());
   if (kind == pf::path_file) {
-    const pf::StreamRef in = pf::open_read(score_path);
+    const pf::StreamRef in = pf::open_read(score_path());
     if (!in || in->read_int() >= player->best_sc) return 0;
   } else if (kind != pf::path_none || player->best_sc <= 0) {
     return 0;  // no file yet and nothing worth one: the exit writes it

@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/exit.h"
+#include "platform/folders.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "play/effects.h"
@@ -18,6 +19,7 @@
 #include "shell/intro.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "shell/sound.h"
 
 int32_t game_mode = 0;
@@ -25,15 +27,23 @@ int32_t quit_game = 0;
 
 namespace {
 
-int32_t start_up() {
+int32_t start_up(const launch_tag& how) {
   quit_game = 0;
   register_assets();
   pf::set_app_title("Orlenvault");
+  // The player's choices of the last run, the window's among them, before
+  // the window opens; the command line has the last word on the window.
+  settings_io(0);
+  if (how.window != 0) {
+    pf::WindowChoice w = pf::current_window();
+    w.full_screen = how.window == 2;
+    pf::choose_window(w);
+  }
   pf::open_display(640, 480, 32, 60, 2);
   // The music is the longest file to decode: let it decode while the rest
   // of start-up runs, so the intro's first frame is not held up by it. Not
   // before the display is open: without one, its line is the only one.
-  pf::prefetch_sound("data\\music.ogg", pf::sound_loop);
+  pf::prefetch_sound(pf::sound_path("music.ogg"), pf::sound_loop);
   pf::set_rescue([] { keep_new_best(); });
   pf::set_mask_color(0, 0, 0);
   // Masked, nearest-neighbour pictures: black is see-through, nothing blurs.
@@ -96,6 +106,7 @@ int32_t exit_sequence() {
   // Saved before the wait: a second close signal or a lost display during
   // it must not cost the best score.
   best_score_io(1);
+  settings_io(1);
   if (music) pf::delay(500);
   return 0;
 }
@@ -134,8 +145,8 @@ int32_t mode_keys() {
   return 0;
 }
 
-int game_main() {
-  start_up();
+int game_main(const launch_tag& how) {
+  start_up(how);
   do {
     run_frame();
   } while (quit_game == 0);

@@ -6,7 +6,8 @@ float sound_vol = 1.0f;
 int32_t music_lvl = 10;
 float music_vol = 1.0f;
 
-const std::string ver_txt = "v1.6  (c) 2026 Tinderkite Studio";
+const char* const game_version = "1.6";
+const std::string ver_txt = std::string("v") + game_version + "  (c) 2026 Tinderkite Studio";
 std::array<std::string, 2> onoff_txt;
 std::array<std::string, 11> level_txt;
 std::array<std::string, 5> menu_txt;

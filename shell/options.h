@@ -1,6 +1,6 @@
 #pragma once
-// The menu's options, in memory only: every run starts with scanlines off
-// and both volumes at "Max".
+// The menu's options: a first run starts with scanlines off and both volumes
+// at "Max"; later runs start as the last one left them (shell/settings.h).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@ extern float sound_vol;    // volume of every sound effect
 extern int32_t music_lvl;
 extern float music_vol;
 
+extern const char* const game_version;  // "1.6": the caption's, --version's and the package's
 extern const std::string ver_txt;
 extern std::array<std::string, 2> onoff_txt;
 extern std::array<std::string, 11> level_txt;

@@ -1,5 +1,6 @@
 #include "shell/sound.h"
 
+#include "platform/folders.h"
 #include "platform/input.h"
 #include "shell/game.h"
 #include "shell/options.h"
@@ -13,12 +14,12 @@ pf::SoundRef snd_psgas;
 pf::Channel music_chn = 0;
 
 int32_t load_sounds() {
-  snd_expld = pf::load_sound("data\\expld.ogg", 0);
-  snd_flyin = pf::load_sound("data\\flyin.ogg", 0);
-  snd_dbomb = pf::load_sound("data\\dbomb.ogg", 0);
-  snd_start = pf::load_sound("data\\start.ogg", 0);
-  snd_dmond = pf::load_sound("data\\dmond.ogg", 0);
-  snd_psgas = pf::load_sound("data\\psgas.ogg", 0);
+  snd_expld = pf::load_sound(pf::sound_path("expld.ogg"), 0);
+  snd_flyin = pf::load_sound(pf::sound_path("flyin.ogg"), 0);
+  snd_dbomb = pf::load_sound(pf::sound_path("dbomb.ogg"), 0);
+  snd_start = pf::load_sound(pf::sound_path("start.ogg"), 0);
+  snd_dmond = pf::load_sound(pf::sound_path("dmond.ogg"), 0);
+  snd_psgas = pf::load_sound(pf::sound_path("psgas.ogg"), 0);
   return 0;
 }
 
@@ -32,7 +33,7 @@ int32_t play_sfx(const pf::SoundRef& snd) {
 }
 
 int32_t start_music(int32_t) {
-  const pf::SoundRef music = pf::load_sound("data\\music.ogg", pf::sound_loop);
+  const pf::SoundRef music = pf::load_sound(pf::sound_path("music.ogg"), pf::sound_loop);
   // The channel held before (the idle one from start-up) is let go, not stopped.
   music_chn = pf::cue_sound(music);
   pf::set_channel_volume(music_chn, music_vol);

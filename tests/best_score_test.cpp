@@ -37,11 +37,13 @@ std::string read_text(const fs::path& path) {
 }
 
 // Everything under data/ (or data itself when it is a file): each path with
-// its type and rights and, for a file, its content.
+// its type and rights and, for a file, its content. The settings file, which
+// every exit rewrites, has tests of its own.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
   const fs::path data = dir / "data";
   auto add = [&](const fs::path& p) {
+    if (p.filename() == "settings.txt") return;
     struct stat st {};
     ::stat(p.c_str(), &st);
     const std::string mode = " mode " + std::to_string(st.st_mode) + ": ";  // type and rights
