@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates every picture and the font in assets/ from the generators in
-# tools/. The outputs are committed, so building the game never needs this.
+# Regenerates every picture and the font in assets/, and the desktop icons in
+# assets/icons/, from the generators in tools/. The outputs are committed, so
+# building the game never needs this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -11,4 +12,5 @@ export PYTHONDONTWRITEBYTECODE=1
 $PY tools/make_sprites.py assets
 $PY tools/make_font.py assets/game_font.ttf
 $PY tools/make_logos.py assets
+$PY tools/make_icons.py assets/icons
 git status --short assets || true
