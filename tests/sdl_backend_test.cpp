@@ -18,11 +18,13 @@
 
 namespace {
 
-SDL_Event key_event(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0, Uint32 timestamp = 0) {
+SDL_Event key_event(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0, Uint32 timestamp = 0,
+                    Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.timestamp = timestamp;
   e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   return e;
@@ -63,6 +65,7 @@ TEST(SdlKeys, GameCodesAreTheWindowsKeyNumbers) {
       {SDLK_a, 65},      {SDLK_z, 90},        {SDLK_0, 48},       {SDLK_9, 57},
       {SDLK_F1, 112},    {SDLK_F12, 123},     {SDLK_KP_0, 96},    {SDLK_KP_1, 97},
       {SDLK_KP_9, 105},  {SDLK_MENU, -1},     {SDLK_UNKNOWN, -1}, {SDLK_AUDIOPLAY, -1},
+      {SDLK_LALT, -1},   {SDLK_RALT, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pf::game_key_code(c.sym), c.code) << SDL_GetKeyName(c.sym);
@@ -85,6 +88,137 @@ TEST(SdlInput, KeyDownCountsOncePerPressNotOnRepeat) {
   const auto hits_before = in.key_hits;
   input.handle(key_event(SDL_KEYDOWN, SDLK_MENU), in);
   EXPECT_EQ(in.key_hits, hits_before);
+}
+
+// F11 and Alt+Enter switch the window; the game sees neither. As SDL sends
+// them: a key's own modifier state with each event, Alt's included.
+TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
+  constexpr Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
+  constexpr Uint16 lalt = KMOD_LALT, ralt = KMOD_RALT;
+  struct Key {
+    Uint32 type;
+    SDL_Keycode sym;
+    Uint16 mod = KMOD_NONE;
+    Uint8 repeat = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int switches;
+    int enter_hits;
+    bool enter_held;     // at the end
+    int other_hits = 0;  // presses of any other key
+  };
+  const Case cases[] = {
+      {"Alt+Enter",
+       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}},
+       1, 0, false},
+      {"right Alt+Enter",
+       {{D, SDLK_RALT, ralt}, {D, SDLK_RETURN, ralt}, {U, SDLK_RETURN, ralt}, {U, SDLK_RALT}},
+       1, 0, false},
+      {"AltGr as mode switch, +Enter",
+       {{D, SDLK_MODE, KMOD_MODE}, {D, SDLK_RETURN, KMOD_MODE}, {U, SDLK_RETURN, KMOD_MODE}},
+       1, 0, false},
+      {"Alt+keypad Enter",
+       {{D, SDLK_LALT, lalt}, {D, SDLK_KP_ENTER, lalt}, {U, SDLK_KP_ENTER, lalt}},
+       1, 0, false},
+      {"Alt let go before Enter",
+       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_LALT}, {U, SDLK_RETURN}},
+       1, 0, false},
+      {"Alt+Enter held: repeats switch nothing more",
+       {{D, SDLK_LALT, lalt},
+        {D, SDLK_RETURN, lalt},
+        {D, SDLK_RETURN, lalt, 1},
+        {U, SDLK_LALT},
+        {D, SDLK_RETURN, KMOD_NONE, 1},
+        {U, SDLK_RETURN}},
+       1, 0, false},
+      {"F11", {{D, SDLK_F11}, {U, SDLK_F11}}, 1, 0, false},
+      {"F11 held", {{D, SDLK_F11}, {D, SDLK_F11, 0, 1}, {D, SDLK_F11, 0, 1}, {U, SDLK_F11}},
+       1, 0, false},
+      {"F11 twice", {{D, SDLK_F11}, {U, SDLK_F11}, {D, SDLK_F11}, {U, SDLK_F11}}, 2, 0, false},
+      {"Enter alone, held", {{D, SDLK_RETURN}}, 0, 1, true},
+      {"Enter alone, let go", {{D, SDLK_RETURN}, {U, SDLK_RETURN}}, 0, 1, false},
+      {"Enter, then Alt while it is held",
+       {{D, SDLK_RETURN},
+        {D, SDLK_LALT, lalt},
+        {D, SDLK_RETURN, lalt, 1},
+        {U, SDLK_RETURN, lalt},
+        {U, SDLK_LALT}},
+       0, 1, false},
+      {"Alt pressed and let go, then Enter",
+       {{D, SDLK_LALT, lalt}, {U, SDLK_LALT}, {D, SDLK_RETURN}}, 0, 1, true},
+      {"Alt+Enter, then Enter alone",
+       {{D, SDLK_LALT, lalt},
+        {D, SDLK_RETURN, lalt},
+        {U, SDLK_RETURN, lalt},
+        {U, SDLK_LALT},
+        {D, SDLK_RETURN}},
+       1, 1, true},
+      // The switch's release went missing (the focus left meanwhile): the
+      // next plain Enter is the game's, release and all.
+      {"Alt+Enter's release lost, then Enter",
+       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_LALT}, {D, SDLK_RETURN},
+        {U, SDLK_RETURN}},
+       1, 1, false},
+      // The keypad Enter is still down when the main one's switch is let go.
+      {"keypad Enter held through Alt+Enter",
+       {{D, SDLK_KP_ENTER},
+        {D, SDLK_LALT, lalt},
+        {D, SDLK_RETURN, lalt},
+        {U, SDLK_RETURN, lalt},
+        {U, SDLK_LALT}},
+       1, 1, true},
+      {"Control+Enter is two game keys",
+       {{D, SDLK_LCTRL, KMOD_LCTRL}, {D, SDLK_RETURN, KMOD_LCTRL}}, 0, 1, true, 1},
+  };
+  for (const Case& c : cases) {
+    pf::SdlInput input;
+    pf::InputState in;
+    int switches = 0;
+    for (const Key& k : c.keys) {
+      input.handle(key_event(k.type, k.sym, k.repeat, 0, k.mod), in);
+      while (input.take_window_switch()) ++switches;
+    }
+    EXPECT_EQ(switches, c.switches) << c.name;
+    EXPECT_EQ(in.key_hits[13], c.enter_hits) << c.name;
+    EXPECT_EQ(in.key_held[13], c.enter_held) << c.name;
+    int other_hits = 0, other_held = 0;
+    for (int code = 0; code < 256; ++code) {
+      if (code == 13) continue;
+      other_hits += in.key_hits[code];
+      other_held += in.key_held[code];
+    }
+    EXPECT_EQ(other_hits, c.other_hits) << c.name;
+    EXPECT_EQ(other_held, c.other_hits) << c.name;
+    EXPECT_FALSE(in.suspended) << c.name;
+  }
+}
+
+TEST(SdlDisplay, FirstWindowIsTheLargestComfortableMultiple) {
+  const struct {
+    pf::WindowSize usable, want;
+  } cases[] = {
+      {{1280, 1024}, {640, 480}},    // 1280 wide leaves no room for a frame
+      {{1920, 1040}, {1280, 960}},   // 1080 lines less a panel
+      {{1920, 1200}, {1280, 960}},
+      {{1366, 728}, {640, 480}},
+      {{2560, 1400}, {1280, 960}},
+      {{3840, 2120}, {2560, 1920}},
+      {{800, 600}, {640, 480}},
+      {{600, 400}, {640, 480}},  // smaller than the picture: never under 1x
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pf::fitted_window(c.usable), c.want) << c.usable.w << "x" << c.usable.h;
+  }
+  const struct {
+    pf::WindowSize size;
+    bool usable;
+  } saved[] = {{{1280, 1024}, true}, {{1281, 1000}, false}, {{800, 1025}, false},
+               {{320, 240}, true},   {{319, 600}, false},  {{600, 239}, false}};
+  for (const auto& s : saved) {
+    EXPECT_EQ(pf::window_usable(s.size, {1280, 1024}), s.usable) << s.size.w << "x" << s.size.h;
+  }
 }
 
 TEST(SdlInput, MouseButtonsAndPointerPosition) {
@@ -373,7 +507,7 @@ TEST_F(SdlBackendTest, UnpluggingPortZeroMovesTheNextDeviceUp) {
 
 TEST(SdlSignals, CloseSignalIsReportedOnce) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    // Each back end catches one signal; the next would end the program.
+    // Each back end starts afresh: this is its first signal.
     pf::SdlBackend sdl;
     pf::InputState in;
     std::string error;
@@ -403,6 +537,38 @@ TEST(SdlSignals, CloseSignalBeforeTheFirstFrameEndsTheProgram) {
         testing::KilledBySignal(sig), "")
         << sig;
   }
+}
+
+// Asked again before the game could leave: it still gets its chance to save
+// (the request stands), then ends by the signal; a third ends it at once.
+TEST(SdlSignals, SecondSignalGivesAGraceThirdEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        pf::SdlBackend sdl;
+        pf::InputState in;
+        std::string error;
+        if (!sdl.start(&error)) std::_Exit(3);
+        sdl.frame_presented();
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+        sdl.pump_events(in);
+        if (!in.close_requested) std::_Exit(5);
+        for (int i = 0; i < 100; ++i) SDL_Delay(100);  // ended by then
+        std::_Exit(4);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(
+      {
+        pf::SdlBackend sdl;
+        std::string error;
+        if (!sdl.start(&error)) std::_Exit(3);
+        sdl.frame_presented();
+        std::raise(SIGINT);
+        std::raise(SIGINT);
+        std::raise(SIGINT);
+        std::_Exit(4);  // not reached
+      },
+      testing::KilledBySignal(SIGINT), "");
 }
 
 TEST(SdlSignals, IgnoredInterruptStaysIgnored) {
@@ -447,6 +613,119 @@ TEST_F(SdlBackendTest, DummyDisplayOpensShowsFramesAndDropsVsync) {
   EXPECT_TRUE(sdl.set_vsync(true));
   EXPECT_TRUE(sdl.display().is_open());
   sdl.show_frame(frame.data());
+}
+
+// What the settings asked for and what opens: a saved size that fits the
+// desktop, else the fitted one, which is then remembered as 0 x 0.
+TEST(SdlDisplay, OpensAsChosen) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  const pf::WindowSize fitted = pf::fitted_window({usable.w, usable.h});
+  const struct {
+    pf::WindowChoice choice;
+    pf::WindowSize size;  // the window's in window mode (over the desktop: not looked at)
+    pf::WindowChoice kept;
+  } cases[] = {
+      {{false, 0, 0}, fitted, {false, 0, 0}},
+      {{false, 800, 600}, {800, 600}, {false, 800, 600}},
+      {{false, usable.w + 1, 600}, fitted, {false, 0, 0}},
+      {{false, 100, 80}, fitted, {false, 0, 0}},
+      {{true, 0, 0}, {}, {true, 0, 0}},
+      {{true, 700, 500}, {}, {true, 700, 500}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.choice.full_screen) + " " +
+                             std::to_string(c.choice.width) + "x" + std::to_string(c.choice.height);
+    pf::SdlDisplay display;
+    display.choose(c.choice);
+    std::string error;
+    ASSERT_TRUE(display.open("Orlenvault", &error)) << error;
+    const Uint32 flags = SDL_GetWindowFlags(display.window());
+    EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+              c.choice.full_screen)
+        << name;
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE) << name;
+    pf::WindowSize size;
+    SDL_GetWindowSize(display.window(), &size.w, &size.h);
+    if (!c.choice.full_screen) EXPECT_EQ(size, c.size) << name;
+    const pf::WindowChoice kept = display.current();
+    EXPECT_EQ(kept.full_screen, c.kept.full_screen) << name;
+    EXPECT_EQ(kept.width, c.kept.width) << name;
+    EXPECT_EQ(kept.height, c.kept.height) << name;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The keys switch the real window through the back end's event pump; the
+// game is not suspended and sees no key, and the settings get the window
+// as the player left it.
+TEST_F(SdlBackendTest, SwitchKeysMoveTheWindowBetweenDesktopAndWindow) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  sdl.choose_window({false, 0, 0});
+  std::string error;
+  ASSERT_TRUE(sdl.open_display("Orlenvault", &error)) << error;
+  SDL_Window* window = sdl.display().window();
+  const auto push = [](std::vector<SDL_Event> events) {
+    for (SDL_Event& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  };
+  const auto alt_enter = [&] {
+    push({key_event(SDL_KEYDOWN, SDLK_LALT, 0, 0, KMOD_LALT),
+          key_event(SDL_KEYDOWN, SDLK_RETURN, 0, 0, KMOD_LALT),
+          key_event(SDL_KEYUP, SDLK_RETURN, 0, 0, KMOD_LALT), key_event(SDL_KEYUP, SDLK_LALT)});
+  };
+  const auto f11 = [&] { push({key_event(SDL_KEYDOWN, SDLK_F11), key_event(SDL_KEYUP, SDLK_F11)}); };
+  const auto full_screen = [&] {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
+  const auto nothing_for_the_game = [&](const char* after) {
+    int hits = 0, held = 0;
+    for (int code = 0; code < 256; ++code) {
+      hits += in.key_hits[code];
+      held += in.key_held[code];
+    }
+    EXPECT_EQ(hits, 0) << after;
+    EXPECT_EQ(held, 0) << after;
+    EXPECT_FALSE(in.suspended) << after;
+  };
+  ASSERT_FALSE(full_screen());
+
+  alt_enter();
+  pump();
+  EXPECT_TRUE(full_screen());
+  EXPECT_TRUE(sdl.display().full_screen());
+  nothing_for_the_game("Alt+Enter");
+  pf::WindowChoice now = sdl.current_window();
+  EXPECT_TRUE(now.full_screen);
+  EXPECT_EQ(now.width, 0) << "the window keeps fitting the desktop";
+
+  f11();
+  pump();
+  EXPECT_FALSE(full_screen());
+  nothing_for_the_game("F11");
+  // The player makes the window larger; leaving it for the whole desktop
+  // keeps that size for the settings.
+  SDL_SetWindowSize(window, 800, 600);
+  pump();
+  now = sdl.current_window();
+  EXPECT_FALSE(now.full_screen);
+  EXPECT_EQ(now.width, 800);
+  EXPECT_EQ(now.height, 600);
+  f11();
+  pump();
+  EXPECT_TRUE(full_screen());
+  now = sdl.current_window();
+  EXPECT_TRUE(now.full_screen);
+  EXPECT_EQ(now.width, 800);
+  EXPECT_EQ(now.height, 600);
+
+  // Enter on its own is still the game's.
+  push({key_event(SDL_KEYDOWN, SDLK_RETURN)});
+  pump();
+  EXPECT_EQ(in.key_hits[13], 1);
+  EXPECT_TRUE(full_screen());
 }
 
 TEST_F(SdlBackendTest, NoDesktopMeansNoDisplay) {

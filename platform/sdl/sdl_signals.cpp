@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <iterator>
@@ -11,18 +12,42 @@ namespace {
 
 volatile std::sig_atomic_t caught = 0;
 volatile std::sig_atomic_t game_reads = 0;
+volatile std::sig_atomic_t asked = 0;        // close signals so far
+volatile std::sig_atomic_t last_signal = 0;  // the one to end the program by
 
 constexpr int close_signals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int signal_count = static_cast<int>(std::size(close_signals));
 struct sigaction previous[signal_count];
 bool installed[signal_count] = {};
 
+// Ends the program by the signal the user sent, as if nothing had caught it.
+void end_by(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  std::raise(sig);  // delivered as soon as the running handler returns
+}
+
+void on_grace_over(int) {
+  end_by(last_signal);
+}
+
 void on_close_signal(int sig) {
-  if (!game_reads) {
-    // The handler is already back to the default (SA_RESETHAND): the signal
-    // raised again ends the program as soon as this handler returns.
-    std::raise(sig);
+  last_signal = sig;
+  // Before the first frame nothing needs saving, and start-up may be stuck
+  // waiting for the desktop to show the window.
+  if (!game_reads || asked >= 2) {
+    end_by(sig);
     return;
+  }
+  asked = asked + 1;
+  if (asked == 2) {
+    struct sigaction alarm_act {};
+    alarm_act.sa_handler = on_grace_over;
+    sigemptyset(&alarm_act.sa_mask);
+    sigaction(SIGALRM, &alarm_act, nullptr);
+    alarm(1);
   }
   caught = 1;
 }
@@ -40,7 +65,7 @@ void catch_close_signals() {
     struct sigaction act {};
     act.sa_handler = on_close_signal;
     sigemptyset(&act.sa_mask);
-    act.sa_flags = SA_RESETHAND | SA_RESTART;
+    act.sa_flags = SA_RESTART;
     if (sigaction(close_signals[i], &act, &previous[i]) == 0) installed[i] = true;
   }
 }
@@ -53,6 +78,8 @@ void release_close_signals() {
   }
   game_reads = 0;
   caught = 0;
+  asked = 0;
+  alarm(0);
 }
 
 bool take_close_signal() {

@@ -1,8 +1,9 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP (the terminal or the session closing) as a
 // request to close the window, so the game leaves through its exit sequence
-// and the best score is written. A second signal ends the program at once,
-// in case the game is not looking.
+// and the best score is written. A second signal gives the game one more
+// second to get there (the exit saves first thing), then ends it by that
+// signal, in case the game is not looking; a third ends it at once.
 
 namespace pf {
 
