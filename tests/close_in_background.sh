@@ -34,7 +34,7 @@ done
 # Puts the game in state $1 (intro, title, play); returns 1 if it cannot.
 reach() {
   case $1 in
-    intro) return 0 ;;  # the window shows during the intro, which lasts seconds
+    intro) press_until intro 10 ;;  # which lasts seconds
     title) to_title ;;
     play) to_title && click_play && press_until play 5 ;;
   esac
@@ -82,7 +82,7 @@ while read -r -u 3 state bg way; do
   close_game "$way"
   if ! await_exit 50; then
     fail "$name: the game still runs 5 s after the close"
-    end_game
+    end_game 10
     continue
   fi
   [ "$game_status" -eq 0 ] || fail "$name: status $game_status"

@@ -2,8 +2,9 @@
 # Ways out of the real game while points are at stake, and before it has
 # shown anything:
 # - SIGTERM, SIGHUP, and a quick second SIGTERM or SIGINT a few ms after the
-#   first, while the poison-gas banner is up: the best score of the run is
-#   in its file, and the status is 0 (or the second signal's own);
+#   first, while the bomb digs (the round not over, so nothing saved yet):
+#   the best score of the run is in its file, and the status is 0 (or the
+#   second signal's own);
 # - a new best score is in the file as soon as the title menu comes back,
 #   before any exit (the game is then killed outright);
 # - SIGTERM while the window cannot be mapped yet (the window manager is
@@ -20,47 +21,43 @@ make_best_reference
 start_screen_reader
 start_x_session
 
-# A fresh game played until the bomb has ended in poison gas; folder and
-# best_shown are set. Returns 1, with the failure counted, if that fails.
-game_at_banner() {
+# A fresh game in folder $1, on the title menu; returns 1, with the failure
+# counted, if it does not get there.
+fresh_game() {
   folder="$work/$1"
   program_folder "$folder"
   start_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
-  if to_title && play_to_banner; then
-    return 0
-  fi
-  fail "$1: could not play a round to poison gas (best score shown: '$best_shown')"
+  to_title && return 0
+  fail "$1: the title menu did not show"
   end_game
   return 1
-}
-
-# Checks the end of the game of case $1: it ended within the guard, with
-# one of the statuses in $2 (separated by |), the best score shown in the
-# file, and no sanitizer report.
-check_end() {
-  if ! await_exit 100; then
-    fail "$1: the game still runs 10 s after the signal"
-    end_game
-    return
-  fi
-  [[ "|$2|" == *"|$game_status|"* ]] || fail "$1: status $game_status, expected $2"
-  best_kept "$folder" "$best_shown" ||
-    fail "$1: best score $best_shown was shown, the file holds '$kept'"
-  sanitizer_free || {
-    fail "$1: sanitizer report"
-    game_stderr
-  }
 }
 
 # name, signals sent a few ms apart, statuses allowed (read from fd 3:
 # nothing in the loop may eat the table)
 while read -r -u 3 name signals statuses; do
-  game_at_banner "$name" || continue
+  fresh_game "$name" || continue
+  if ! play_to_points; then
+    fail "$name: could not play until points came in"
+    end_game
+    continue
+  fi
   for s in ${signals//,/ }; do
     kill -"$s" "$game_pid"
-    sleep 0.005
+    sleep 0.002
   done
-  check_end "$name" "$statuses"
+  if ! await_exit 100; then
+    fail "$name: the game still runs 10 s after the signal"
+    end_game
+    continue
+  fi
+  [[ "|$statuses|" == *"|$game_status|"* ]] || fail "$name: status $game_status, expected $statuses"
+  best_kept_from "$folder" "$best_shown" ||
+    fail "$name: best score $best_shown and rising was shown, the file holds '$kept'"
+  sanitizer_free || {
+    fail "$name: sanitizer report"
+    game_stderr
+  }
 done 3<<'EOF'
 sigterm       TERM      0
 sighup        HUP       0
@@ -69,10 +66,13 @@ sigint-twice  INT,INT   0|130
 EOF
 
 # After a new best score the file is written once the title menu is back.
-if game_at_banner title-save; then
-  if press_until title 15; then
-    kill -KILL "$game_pid"
-    await_exit 50
+if fresh_game title-save; then
+  if ! play_to_banner; then
+    fail "title-save: could not play a round to poison gas"
+    end_game
+  elif press_until title 15; then
+    # Quietly: the shell would report the kill.
+    { kill -KILL "$game_pid" && await_exit 50; } 2>/dev/null
     best_kept "$folder" "$best_shown" ||
       fail "title-save: best score $best_shown was shown, on the title menu the file holds '$kept'"
   else

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The X server goes away under the running game, in play (the poison-gas
-# banner up) and paused: the game ends at once with one line naming the
+# The X server goes away under the running game, in play while the bomb
+# digs and paused mid-dig: the game ends at once with one line naming the
 # display, status 1, no sanitizer report, and the best score of the run in
-# its file, though the title menu never came back. Each case has an X
-# server of its own, since each ends one.
+# its file, though the round never ended. Each case has an X server of its
+# own, since each ends one.
 # Usage: display_lost.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: display_lost.sh BUILD_DIR}
@@ -21,8 +21,8 @@ for state in play paused; do
   # A silent sound device that still runs the mixer's thread, as a sound
   # card would, on any machine.
   start_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
-  if ! to_title || ! play_to_banner; then
-    fail "$state: could not play a round to poison gas (best score shown: '$best_shown')"
+  if ! to_title || ! play_to_points; then
+    fail "$state: could not play until points came in"
     end_game
     stop_x_session
     continue
@@ -35,6 +35,7 @@ for state in play paused; do
       stop_x_session
       continue
     fi
+    best_shown=$shown  # no longer rising
   fi
 
   started=$(date +%s%N)
@@ -60,8 +61,13 @@ for state in play paused; do
     game_pid=""
     game_stderr
   fi
-  best_kept "$folder" "$best_shown" ||
-    fail "$state: best score $best_shown was shown, the file holds '$kept'"
+  if [ "$state" = paused ]; then
+    best_kept "$folder" "$best_shown" ||
+      fail "$state: best score $best_shown was shown, the file holds '$kept'"
+  else
+    best_kept_from "$folder" "$best_shown" ||
+      fail "$state: best score $best_shown and rising was shown, the file holds '$kept'"
+  fi
   stop_x_session
 done
 

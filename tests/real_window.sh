@@ -83,9 +83,13 @@ else
   [ "$game_status" -eq 0 ] || fail "exit status after Escape was $game_status"
 fi
 
-# SIGTERM asks the game to close: it leaves through its exit sequence.
+# SIGTERM asks the game to close: once it shows its picture, it leaves
+# through its exit sequence. (Before its first frame it just ends.)
 start_game "$game"
-sleep 1
+for _ in $(seq 40); do
+  letterboxed && break
+  sleep 0.5
+done
 kill -TERM "$game_pid"
 if await_exit 200; then
   [ "$game_status" -eq 0 ] || fail "exit status after SIGTERM was $game_status"

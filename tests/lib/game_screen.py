@@ -2,9 +2,10 @@
 """Reads the game's picture off the virtual X screen for the real-window tests.
 
 The 640x480 picture is doubled and letterboxed on the 1280x1024 desktop, so
-game point (x, y) is screen point (2x, 2y + 32). The screen is grabbed with
-libX11 through ctypes: a grab takes milliseconds, where `import` takes a
-good part of a second on a busy machine, too slow to catch a banner.
+game point (x, y) is screen point (2x, 2y + 32). The rows looked at are
+grabbed with libX11 through ctypes: a look takes well under a tenth of a
+second, where `import` takes a good part of a second on a busy machine, too
+slow to catch a banner.
 
 The best score in the middle of the score line is read digit by digit
 against a frame from the headless runner that shows the best score
@@ -19,11 +20,13 @@ against a frame from the headless runner that shows the best score
       "ID dropped" when a new request comes in before either. Kept running
       by a test: a new Python for each look is too slow on a busy machine to
       catch a banner that is up for under two seconds. WHAT is one of
+        intro     the intro: a lit picture with neither score line nor menu
         play      play: the score line without a menu
         scoring   a best score above 0
         banner    the round's outcome banner in play, with points scored
         title     the title menu
         pause     the pause menu
+      With GAME_SCREEN_LOG=FILE set, every look is logged there.
 """
 import ctypes
 import os
@@ -35,9 +38,13 @@ import zlib
 
 GAME_W, GAME_H = 640, 480
 SCALE, TOP_BAR = 2, 32
-# Only the rows looked at are grabbed (game rows, end excluded): the score
-# line, the banner's band, the menus' last row and their footer.
-STRIPS = [(0, 22), (95, 125), (405, 432), (462, 480)]
+# Only the rows looked at are grabbed (game rows, end excluded): the banner's
+# band, the menus' last row and their footer, and the score line last. The
+# strips are grabbed one by one and a frame may come between them: the score
+# line, read last, is then from the newer frame, so a pause menu or a banner
+# seen is never read with the best score of a frame before it. (Holding the
+# X server grabbed across the strips stalled it for many seconds now and then.)
+STRIPS = [(95, 125), (405, 432), (462, 480), (0, 22)]
 
 
 class XImage(ctypes.Structure):
@@ -118,7 +125,7 @@ class Png:
             elif kind == b"IDAT":
                 idat += body
             at += 12 + n
-        raw, stride, prev, self.rows = zlib.decompress(idat), width * 3, None, []
+        raw, stride, self.rows = zlib.decompress(idat), width * 3, []
         prev = bytearray(stride)
         for y in range(rows):  # only the rows asked for: pure Python is slow
             start = y * (stride + 1)
@@ -211,6 +218,9 @@ def menu_kind(picture):
 
 
 def shows(what, picture, best):
+    if what == "intro":
+        lit = count(picture, 0, 640, 0, 22, lambda r, g, b: r + g + b > 24) > 100
+        return lit and best is None and not on_menu(picture)
     if what == "play":
         return best is not None and not on_menu(picture)  # the intro has no score line
     if what == "scoring":

@@ -30,7 +30,7 @@ start_screen_reader() {
 }
 
 # press_until WHAT SECONDS [COMMAND...]: waits until the screen shows WHAT
-# (play, scoring, banner, title, pause: see game_screen.py), running the
+# (intro, play, scoring, banner, title, pause: see game_screen.py), running the
 # xdotool COMMAND, if any, at once and every 0.4 s meanwhile; sets shown to
 # the best score shown then. Returns 1 when SECONDS pass first or the game
 # ends. Not in a subshell: the reader's pipes and the request count live in
@@ -95,24 +95,41 @@ click_play() {
   timeout 5 xdotool mousemove 640 512 click 1 2>/dev/null
 }
 
-# Plays one round from the title menu until the bomb has ended in poison
-# gas: the outcome banner is up, the game still in play, and its best score
-# final for this run. Enter given during the approach waits for the flight,
-# so an early press is never lost, and more presses while the bomb falls
-# only sound again. Sets best_shown, or returns 1. Needs a run that started
-# without a best score: the banner is told from "Get Ready!" by the points.
-play_to_banner() {
+# From the title menu into play until the bomb digs and points come in:
+# the game is mid-round, not over, and its best score not saved yet. Enter
+# given during the approach waits for the flight, so an early press is never
+# lost, and more presses while the bomb falls only sound again. Sets
+# best_shown to the best score seen then (it still rises), or returns 1.
+play_to_points() {
   best_shown=""
   click_play
-  press_until banner 20 key Return || return 1
+  press_until scoring 20 key Return || return 1
+  best_shown=$shown
+}
+
+# Plays on until the bomb has ended in poison gas: the outcome banner is up,
+# the game over, its best score final for this run. Sets best_shown, or
+# returns 1. Needs a run that started without a best score: the banner is
+# told from "Get Ready!" by the points.
+play_to_banner() {
+  play_to_points || return 1
+  press_until banner 20 || return 1
   best_shown=$shown
   [ "$best_shown" != "?" ] && [ "$best_shown" -gt 0 ]
 }
 
-# True when the file in folder $1 holds the best score $2 shown on screen.
+# True when the file in folder $1 holds the best score $2 shown on screen;
+# sets kept to what it holds.
 best_kept() {
   kept=$(best_in_file "$1")
   [ "$kept" = "$2" ]
+}
+
+# True when the file in folder $1 holds at least the best score $2 seen
+# while it was still rising; sets kept.
+best_kept_from() {
+  kept=$(best_in_file "$1")
+  [[ $kept =~ ^[0-9]+$ ]] && [ "$kept" -ge "$2" ]
 }
 
 fail() {

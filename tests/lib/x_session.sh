@@ -167,11 +167,11 @@ await_exit() {
   return 1
 }
 
-# Ends the game if it is still there (SIGTERM, then SIGKILL) and records
-# its status; for a test that gave up waiting.
+# Ends the game if it is still there (SIGTERM, then SIGKILL after $1 tenths
+# of a second, default 30); for a test that gave up waiting.
 end_game() {
   [ -n "$game_pid" ] || return 0
-  stop_process "$game_pid"
+  stop_process "$game_pid" "${1:-30}"
   game_pid=""
 }
 
