@@ -101,76 +101,85 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
     Uint16 mod = KMOD_NONE;
     Uint8 repeat = 0;
   };
-  struct Case {
-    const char* name;
-    std::vector<Key> keys;
+  struct Want {
     int switches;
     int enter_hits;
-    bool enter_held;     // at the end
-    int other_hits = 0;  // presses of any other key
+    bool enter_held;  // at the end
+    int other_hits;   // presses of any other key
+  };
+  struct Case {
+    const char* name;
+    Want want;
+    std::vector<Key> keys;
   };
   const Case cases[] = {
       {"Alt+Enter",
-       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}},
-       1, 0, false},
+       {1, 0, false, 0},
+       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}}},
       {"right Alt+Enter",
-       {{D, SDLK_RALT, ralt}, {D, SDLK_RETURN, ralt}, {U, SDLK_RETURN, ralt}, {U, SDLK_RALT}},
-       1, 0, false},
+       {1, 0, false, 0},
+       {{D, SDLK_RALT, ralt}, {D, SDLK_RETURN, ralt}, {U, SDLK_RETURN, ralt}, {U, SDLK_RALT}}},
       {"AltGr as mode switch, +Enter",
-       {{D, SDLK_MODE, KMOD_MODE}, {D, SDLK_RETURN, KMOD_MODE}, {U, SDLK_RETURN, KMOD_MODE}},
-       1, 0, false},
+       {1, 0, false, 0},
+       {{D, SDLK_MODE, KMOD_MODE}, {D, SDLK_RETURN, KMOD_MODE}, {U, SDLK_RETURN, KMOD_MODE}}},
       {"Alt+keypad Enter",
-       {{D, SDLK_LALT, lalt}, {D, SDLK_KP_ENTER, lalt}, {U, SDLK_KP_ENTER, lalt}},
-       1, 0, false},
+       {1, 0, false, 0},
+       {{D, SDLK_LALT, lalt}, {D, SDLK_KP_ENTER, lalt}, {U, SDLK_KP_ENTER, lalt}}},
       {"Alt let go before Enter",
-       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_LALT}, {U, SDLK_RETURN}},
-       1, 0, false},
+       {1, 0, false, 0},
+       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_LALT}, {U, SDLK_RETURN}}},
       {"Alt+Enter held: repeats switch nothing more",
+       {1, 0, false, 0},
        {{D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {D, SDLK_RETURN, lalt, 1},
         {U, SDLK_LALT},
         {D, SDLK_RETURN, KMOD_NONE, 1},
-        {U, SDLK_RETURN}},
-       1, 0, false},
-      {"F11", {{D, SDLK_F11}, {U, SDLK_F11}}, 1, 0, false},
-      {"F11 held", {{D, SDLK_F11}, {D, SDLK_F11, 0, 1}, {D, SDLK_F11, 0, 1}, {U, SDLK_F11}},
-       1, 0, false},
-      {"F11 twice", {{D, SDLK_F11}, {U, SDLK_F11}, {D, SDLK_F11}, {U, SDLK_F11}}, 2, 0, false},
-      {"Enter alone, held", {{D, SDLK_RETURN}}, 0, 1, true},
-      {"Enter alone, let go", {{D, SDLK_RETURN}, {U, SDLK_RETURN}}, 0, 1, false},
+        {U, SDLK_RETURN}}},
+      {"F11", {1, 0, false, 0}, {{D, SDLK_F11}, {U, SDLK_F11}}},
+      {"F11 held",
+       {1, 0, false, 0},
+       {{D, SDLK_F11}, {D, SDLK_F11, 0, 1}, {D, SDLK_F11, 0, 1}, {U, SDLK_F11}}},
+      {"F11 twice", {2, 0, false, 0}, {{D, SDLK_F11}, {U, SDLK_F11}, {D, SDLK_F11}, {U, SDLK_F11}}},
+      {"Enter alone, held", {0, 1, true, 0}, {{D, SDLK_RETURN}}},
+      {"Enter alone, let go", {0, 1, false, 0}, {{D, SDLK_RETURN}, {U, SDLK_RETURN}}},
       {"Enter, then Alt while it is held",
+       {0, 1, false, 0},
        {{D, SDLK_RETURN},
         {D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt, 1},
         {U, SDLK_RETURN, lalt},
-        {U, SDLK_LALT}},
-       0, 1, false},
+        {U, SDLK_LALT}}},
       {"Alt pressed and let go, then Enter",
-       {{D, SDLK_LALT, lalt}, {U, SDLK_LALT}, {D, SDLK_RETURN}}, 0, 1, true},
+       {0, 1, true, 0},
+       {{D, SDLK_LALT, lalt}, {U, SDLK_LALT}, {D, SDLK_RETURN}}},
       {"Alt+Enter, then Enter alone",
+       {1, 1, true, 0},
        {{D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {U, SDLK_RETURN, lalt},
         {U, SDLK_LALT},
-        {D, SDLK_RETURN}},
-       1, 1, true},
+        {D, SDLK_RETURN}}},
       // The switch's release went missing (the focus left meanwhile): the
       // next plain Enter is the game's, release and all.
       {"Alt+Enter's release lost, then Enter",
-       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_LALT}, {D, SDLK_RETURN},
-        {U, SDLK_RETURN}},
-       1, 1, false},
+       {1, 1, false, 0},
+       {{D, SDLK_LALT, lalt},
+        {D, SDLK_RETURN, lalt},
+        {U, SDLK_LALT},
+        {D, SDLK_RETURN},
+        {U, SDLK_RETURN}}},
       // The keypad Enter is still down when the main one's switch is let go.
       {"keypad Enter held through Alt+Enter",
+       {1, 1, true, 0},
        {{D, SDLK_KP_ENTER},
         {D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {U, SDLK_RETURN, lalt},
-        {U, SDLK_LALT}},
-       1, 1, true},
+        {U, SDLK_LALT}}},
       {"Control+Enter is two game keys",
-       {{D, SDLK_LCTRL, KMOD_LCTRL}, {D, SDLK_RETURN, KMOD_LCTRL}}, 0, 1, true, 1},
+       {0, 1, true, 1},
+       {{D, SDLK_LCTRL, KMOD_LCTRL}, {D, SDLK_RETURN, KMOD_LCTRL}}},
   };
   for (const Case& c : cases) {
     pf::SdlInput input;
@@ -180,17 +189,17 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
       input.handle(key_event(k.type, k.sym, k.repeat, 0, k.mod), in);
       while (input.take_window_switch()) ++switches;
     }
-    EXPECT_EQ(switches, c.switches) << c.name;
-    EXPECT_EQ(in.key_hits[13], c.enter_hits) << c.name;
-    EXPECT_EQ(in.key_held[13], c.enter_held) << c.name;
+    EXPECT_EQ(switches, c.want.switches) << c.name;
+    EXPECT_EQ(in.key_hits[13], c.want.enter_hits) << c.name;
+    EXPECT_EQ(in.key_held[13], c.want.enter_held) << c.name;
     int other_hits = 0, other_held = 0;
     for (int code = 0; code < 256; ++code) {
       if (code == 13) continue;
       other_hits += in.key_hits[code];
       other_held += in.key_held[code];
     }
-    EXPECT_EQ(other_hits, c.other_hits) << c.name;
-    EXPECT_EQ(other_held, c.other_hits) << c.name;
+    EXPECT_EQ(other_hits, c.want.other_hits) << c.name;
+    EXPECT_EQ(other_held, c.want.other_hits) << c.name;
     EXPECT_FALSE(in.suspended) << c.name;
   }
 }
@@ -199,8 +208,8 @@ TEST(SdlDisplay, FirstWindowIsTheLargestComfortableMultiple) {
   const struct {
     pf::WindowSize usable, want;
   } cases[] = {
-      {{1280, 1024}, {640, 480}},    // 1280 wide leaves no room for a frame
-      {{1920, 1040}, {1280, 960}},   // 1080 lines less a panel
+      {{1280, 1024}, {640, 480}},   // 1280 wide leaves no room for a frame
+      {{1920, 1040}, {1280, 960}},  // 1080 lines less a panel
       {{1920, 1200}, {1280, 960}},
       {{1366, 728}, {640, 480}},
       {{2560, 1400}, {1280, 960}},
@@ -215,7 +224,7 @@ TEST(SdlDisplay, FirstWindowIsTheLargestComfortableMultiple) {
     pf::WindowSize size;
     bool usable;
   } saved[] = {{{1280, 1024}, true}, {{1281, 1000}, false}, {{800, 1025}, false},
-               {{320, 240}, true},   {{319, 600}, false},  {{600, 239}, false}};
+               {{320, 240}, true},   {{319, 600}, false},   {{600, 239}, false}};
   for (const auto& s : saved) {
     EXPECT_EQ(pf::window_usable(s.size, {1280, 1024}), s.usable) << s.size.w << "x" << s.size.h;
   }
@@ -675,7 +684,9 @@ TEST_F(SdlBackendTest, SwitchKeysMoveTheWindowBetweenDesktopAndWindow) {
           key_event(SDL_KEYDOWN, SDLK_RETURN, 0, 0, KMOD_LALT),
           key_event(SDL_KEYUP, SDLK_RETURN, 0, 0, KMOD_LALT), key_event(SDL_KEYUP, SDLK_LALT)});
   };
-  const auto f11 = [&] { push({key_event(SDL_KEYDOWN, SDLK_F11), key_event(SDL_KEYUP, SDLK_F11)}); };
+  const auto f11 = [&] {
+    push({key_event(SDL_KEYDOWN, SDLK_F11), key_event(SDL_KEYUP, SDLK_F11)});
+  };
   const auto full_screen = [&] {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
            SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -66,18 +66,35 @@ void SdlBackend::frame_presented() {
   game_reads_close_signals();
 }
 
+void SdlBackend::handle(const SDL_Event& e, InputState& in) {
+  input_.handle(e, in);
+  // Switched at once, between events: the game only sees the window's new
+  // size in the mouse positions that follow. The switch itself moves no
+  // focus here (SDL's X11 driver also smooths over a focus lost and regained
+  // in a moment), so the game is not suspended and keeps its keys.
+  while (input_.take_window_switch()) display_.toggle_full_screen();
+}
+
 void SdlBackend::pump_events(InputState& in) {
   if (take_close_signal()) in.close_requested = true;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input_.handle(e, in);
+  while (SDL_PollEvent(&e)) handle(e, in);
 }
 
 void SdlBackend::await_activation(InputState& in) {
   // Nothing to draw while another application is active: sleep until
   // something happens, waking now and then to notice a close signal.
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, 100)) input_.handle(e, in);
+  if (SDL_WaitEventTimeout(&e, 100)) handle(e, in);
   pump_events(in);
+}
+
+void SdlBackend::choose_window(const WindowChoice& choice) {
+  display_.choose(choice);
+}
+
+WindowChoice SdlBackend::current_window() {
+  return display_.current();
 }
 
 void SdlBackend::move_pointer(int x, int y) {

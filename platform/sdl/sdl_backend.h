@@ -1,6 +1,7 @@
 #pragma once
-// The real back end: a full-screen SDL window, SDL's keyboard, mouse and
-// joysticks, the sound card, and the system clock.
+// The real back end: an SDL window over the whole desktop or in a window
+// (F11 and Alt+Enter switch), SDL's keyboard, mouse and joysticks, the sound
+// card, and the system clock.
 #include <cstdint>
 #include <string>
 
@@ -38,10 +39,15 @@ class SdlBackend : public Backend {
   void sleep_ms(int64_t ms) override;
   void stop_sound() override;
 
+  void choose_window(const WindowChoice& choice) override;
+  WindowChoice current_window() override;
+
   SdlDisplay& display() { return display_; }
   bool sound_open() const { return audio_.is_open(); }
 
  private:
+  void handle(const SDL_Event& e, InputState& in);
+
   bool started_ = false;
   uint64_t start_ticks_ = 0;
   uint64_t start_counter_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,8 @@ namespace pf {
 namespace {
 
 constexpr int frame_w = 640, frame_h = 480;
+// Smaller than this the picture is no longer worth playing.
+constexpr int min_window_w = frame_w / 2, min_window_h = frame_h / 2;
 
 bool has_value(const char* env) {
   return env && *env;
@@ -17,7 +20,25 @@ bool is_headless_driver(const char* name) {
   return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+WindowSize usable_area(int display) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0)
+    return {frame_w, frame_h};
+  return {r.w, r.h};
+}
+
 }  // namespace
+
+WindowSize fitted_window(WindowSize usable) {
+  const int room_w = usable.w - usable.w / 16, room_h = usable.h - usable.h / 16;
+  const int scale = std::max(1, std::min(room_w / frame_w, room_h / frame_h));
+  return {frame_w * scale, frame_h * scale};
+}
+
+bool window_usable(WindowSize size, WindowSize usable) {
+  return size.w >= min_window_w && size.h >= min_window_h && size.w <= usable.w &&
+         size.h <= usable.h;
+}
 
 SdlDisplay::~SdlDisplay() {
   close();
@@ -25,6 +46,8 @@ SdlDisplay::~SdlDisplay() {
 
 void SdlDisplay::close() {
   drop_renderer();
+  // The settings may ask after the window is gone.
+  if (window_ && !full_screen_) window_size_ = window_size_now();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -63,7 +86,16 @@ bool SdlDisplay::open_window(const std::string& title, std::string* error) {
   SDL_StopTextInput();
 
   title_ = title;
-  window_ = make_window(title);
+  // The window mode's size is settled now, whichever mode opens: SDL gives
+  // the window back that size when it leaves the whole desktop.
+  const WindowSize saved{choice_.width, choice_.height};
+  const WindowSize usable = usable_area(0);
+  const bool saved_fits = window_usable(saved, usable);
+  placed_ = window_size_ = saved_fits ? saved : fitted_window(usable);
+  kept_ = saved_fits ? saved : WindowSize{};
+  full_screen_ = choice_.full_screen;
+  opened_ = true;
+  window_ = make_window();
   if (!window_) {
     *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -77,18 +109,53 @@ bool SdlDisplay::open_window(const std::string& title, std::string* error) {
   return true;
 }
 
-SDL_Window* SdlDisplay::make_window(const std::string& title) {
+SDL_Window* SdlDisplay::make_window() const {
   // Borderless over the whole desktop: switching the screen itself to
   // 640x480 is unreliable and leaves it there if the game is killed.
   // Made for OpenGL from the start: an OpenGL renderer would otherwise
   // replace the window with a new one, which shows as a flicker on screen.
+  // Resizable and centred at the window mode's size even when it opens over
+  // the whole desktop: that is where the first switch to a window puts it.
+  const Uint32 mode = full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   for (Uint32 gl : {Uint32(SDL_WINDOW_OPENGL), Uint32(0)}) {
     SDL_Window* w =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, frame_w,
-                         frame_h, SDL_WINDOW_FULLSCREEN_DESKTOP | gl);
-    if (w) return w;
+        SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         window_size_.w, window_size_.h, mode | SDL_WINDOW_RESIZABLE | gl);
+    if (w) {
+      SDL_SetWindowMinimumSize(w, min_window_w, min_window_h);
+      return w;
+    }
   }
   return nullptr;
+}
+
+WindowSize SdlDisplay::window_size_now() const {
+  WindowSize s;
+  SDL_GetWindowSize(window_, &s.w, &s.h);
+  return s;
+}
+
+WindowChoice SdlDisplay::current() const {
+  if (!opened_) return choice_;
+  const WindowSize size = full_screen_ || !window_ ? window_size_ : window_size_now();
+  const WindowSize saved = size == placed_ ? kept_ : size;
+  return {full_screen_, saved.w, saved.h};
+}
+
+bool SdlDisplay::toggle_full_screen() {
+  if (!window_) return false;
+  const bool to_full = !full_screen_;
+  // Noted for the settings, which cannot ask SDL while the window covers
+  // the desktop.
+  if (to_full) window_size_ = window_size_now();
+  if (SDL_SetWindowFullscreen(window_, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    return false;
+  full_screen_ = to_full;
+  // The window manager gives the window its last size back, but only when
+  // it gets round to it; until then SDL would still report the whole
+  // desktop's, and a game closed at once would save that.
+  if (!to_full) SDL_SetWindowSize(window_, window_size_.w, window_size_.h);
+  return true;
 }
 
 bool SdlDisplay::make_renderer(bool vsync, std::string* error) {
@@ -153,8 +220,9 @@ bool SdlDisplay::set_vsync(bool on) {
   const bool new_window = software_;
   drop_renderer();
   if (new_window) {
+    if (!full_screen_) window_size_ = window_size_now();
     SDL_DestroyWindow(window_);
-    window_ = make_window(title_);
+    window_ = make_window();
     if (!window_) return false;
   }
   if (make_renderer(on, nullptr) && vsync_on_ == on) return true;

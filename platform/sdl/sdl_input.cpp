@@ -53,14 +53,41 @@ bool SdlInput::held_through_focus_change(const SDL_KeyboardEvent& k) {
     case SDLK_RCTRL:
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
-    case SDLK_LALT:
-    case SDLK_RALT:
     case SDLK_LGUI:
     case SDLK_RGUI:
       return true;
     default:
       return false;
   }
+}
+
+bool SdlInput::take_window_switch() {
+  if (switches_asked_ == 0) return false;
+  --switches_asked_;
+  return true;
+}
+
+bool SdlInput::window_switch_key(const SDL_KeyboardEvent& k) {
+  const bool down = k.type == SDL_KEYDOWN;
+  if (k.keysym.sym == SDLK_F11) {
+    if (down && k.repeat == 0) ++switches_asked_;
+    return true;
+  }
+  const int enter = k.keysym.sym == SDLK_RETURN ? 0 : k.keysym.sym == SDLK_KP_ENTER ? 1 : -1;
+  if (enter < 0) return false;
+  bool& switching = enter_switching_[enter];
+  if (!down) {
+    const bool was_switch = switching;
+    switching = false;
+    return was_switch;
+  }
+  // An Enter already down only repeats: it stays the game's, or the switch's.
+  if (k.repeat != 0) return switching;
+  // Either Alt, AltGr included. Decided afresh at each press, so that a
+  // release lost with the focus cannot keep a later Enter from the game.
+  switching = (k.keysym.mod & (KMOD_ALT | KMOD_MODE)) != 0;
+  if (switching) ++switches_asked_;
+  return switching;
 }
 
 void SdlInput::window_event(const SDL_WindowEvent& w, InputState& in) {
@@ -94,6 +121,7 @@ void SdlInput::window_event(const SDL_WindowEvent& w, InputState& in) {
 void SdlInput::handle(const SDL_Event& e, InputState& in) {
   switch (e.type) {
     case SDL_KEYDOWN: {
+      if (window_switch_key(e.key)) break;
       // Auto-repeat is not a press.
       const int code = game_key_code(e.key.keysym.sym);
       if (e.key.repeat != 0 || code < 0) break;
@@ -105,6 +133,7 @@ void SdlInput::handle(const SDL_Event& e, InputState& in) {
       break;
     }
     case SDL_KEYUP: {
+      if (window_switch_key(e.key)) break;
       const int code = game_key_code(e.key.keysym.sym);
       if (code >= 0) in.key_released(code);
       break;

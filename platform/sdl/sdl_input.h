@@ -17,9 +17,15 @@ class SdlInput {
   // window coordinates; it is read as exactly (x, y).
   void pointer_warped(int x, int y);
 
+  // True once after F11 or Alt+Enter was pressed: the back end switches
+  // between the whole desktop and a window. Neither press reaches the game.
+  bool take_window_switch();
+
   SdlJoysticks& joysticks() { return joysticks_; }
 
  private:
+  // True for a key press that switches the window, or the release of one.
+  bool window_switch_key(const SDL_KeyboardEvent& k);
   void window_event(const SDL_WindowEvent& w, InputState& in);
   void pointer_at(int x, int y, InputState& in);
   bool held_through_focus_change(const SDL_KeyboardEvent& k);
@@ -30,6 +36,10 @@ class SdlInput {
   bool just_focused_ = false;
   bool minimised_ = false;
   bool warp_pending_ = false;
+  int switches_asked_ = 0;
+  // Enter keys (main, keypad) now down as part of an Alt+Enter: their
+  // release belongs to the switch, not to the game's Enter.
+  bool enter_switching_[2] = {false, false};
   int warp_x_ = 0, warp_y_ = 0;
 };
 

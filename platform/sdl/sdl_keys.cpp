@@ -9,7 +9,9 @@ struct KeyCode {
   int code;
 };
 
-// Keys outside the letter, digit, keypad and function-key runs.
+// Keys outside the letter, digit, keypad and function-key runs. The Alt keys
+// have no code: they belong to Alt+Enter, which switches the window, and
+// any game key of theirs would fire along with it.
 constexpr KeyCode named_keys[] = {
     {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},           {SDLK_RETURN, 13},
     {SDLK_KP_ENTER, 13},      {SDLK_PAUSE, 19},        {SDLK_CAPSLOCK, 20},
@@ -21,7 +23,6 @@ constexpr KeyCode named_keys[] = {
     {SDLK_KP_MINUS, 109},     {SDLK_KP_PERIOD, 110},   {SDLK_KP_DIVIDE, 111},
     {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145},  {SDLK_LSHIFT, 160},
     {SDLK_RSHIFT, 161},       {SDLK_LCTRL, 162},       {SDLK_RCTRL, 163},
-    {SDLK_LALT, 164},         {SDLK_RALT, 165},
 };
 
 }  // namespace
