@@ -45,11 +45,16 @@ figures() {
   grep -E 'Elapsed \(wall clock\)|Maximum resident set size' "$1" | sed 's/^[[:space:]]*/  /'
 }
 
+# A program folder holding the sounds only: no best score or settings left
+# by an earlier game, which would make the replay a different game.
+fresh_folder() {
+  mkdir -p "$1/data"
+  cp "$build"/data/*.ogg "$1/data/"
+}
+
 for n in "${counts[@]}"; do
-  run="$work/run-$n"
-  mkdir -p "$run"
-  cp -r "$build/data" "$run/"
-  rm -f "$run/data/hiscore.dat"
+  run="$work/pilot-$n"
+  fresh_folder "$run"
   echo "== $n frames, seed $seed"
   (cd "$run" && /usr/bin/time -v "$work/pilot" "$n" "$seed" "$work/timeline-$n.txt" \
     "$work/pilot-last-$n.png" 2>"$work/pilot-time-$n.txt") || {
@@ -60,7 +65,8 @@ for n in "${counts[@]}"; do
   echo "pilot (game and input maker in one process):"
   figures "$work/pilot-time-$n.txt"
   [ "${REPLAY:-1}" = 0 ] && continue
-  rm -f "$run/data/hiscore.dat"
+  run="$work/replay-$n"
+  fresh_folder "$run"
   /usr/bin/time -v "$build/orlenvault-headless" --dir "$run" --seed "$seed" --frames "$n" \
     --input "$work/timeline-$n.txt" --shot "$n:$work/replay-last-$n.png" \
     2>"$work/replay-time-$n.txt" || {
