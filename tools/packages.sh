@@ -1,8 +1,10 @@
 # Package lists shared by play.sh and test.sh (sourced, not run).
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev
                 libvorbis-dev libogg-dev)
+# The install test checks the menu entry and metainfo (desktop-file-utils,
+# appstream) and packs a .deb (dpkg-dev, file).
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox wmctrl x11-utils fontconfig
-               vorbis-tools python3 imagemagick)
+               vorbis-tools python3 imagemagick desktop-file-utils appstream dpkg-dev file)
 # Generators of data/ (sounds and music): only tools/regen_sounds.sh needs these.
 TOOLS_PACKAGES=(python3 python3-numpy vorbis-tools sox)
 # ...and of assets/ (pictures and font): tools/regen_assets.sh.
@@ -11,3 +13,6 @@ TOOLS_PACKAGES+=(python3-fonttools)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The long measured runs (tools/random_play.sh) time themselves with /usr/bin/time.
 MEASURE_PACKAGES=(time)
+# The Debian package (tools/package.sh): CPack's dpkg-shlibdeps needs dpkg-dev
+# and file; the menu entry and metainfo are checked before packing.
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
