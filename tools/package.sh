@@ -24,5 +24,5 @@ desktop-file-validate "$look"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --no-color "$look"/usr/share/metainfo/*.metainfo.xml >/dev/null
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 ||
   { echo "package.sh: the package's Depends was not computed from the program" >&2; exit 1; }
-dpkg-deb -I "$deb" | sed -n '/Package:/,$p'
+dpkg-deb -f "$deb" Package Version Architecture Section Depends
 echo "$deb"
