@@ -68,7 +68,7 @@ while read -r -u 3 state bg way; do
   start_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
   focus_game
   if ! reach "$state"; then
-    fail "$name: could not reach the $state"
+    fail "$name: could not reach the $state; $shown"
     end_game
     continue
   fi

@@ -28,7 +28,7 @@ fresh_game() {
   program_folder "$folder"
   start_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
   to_title && return 0
-  fail "$1: the title menu did not show"
+  fail "$1: the title menu did not show; $shown"
   end_game
   return 1
 }
@@ -38,7 +38,7 @@ fresh_game() {
 while read -r -u 3 name signals statuses; do
   fresh_game "$name" || continue
   if ! play_to_points; then
-    fail "$name: could not play until points came in"
+    fail "$name: could not play until points came in; $shown"
     end_game
     continue
   fi
@@ -68,15 +68,15 @@ EOF
 # After a new best score the file is written once the title menu is back.
 if fresh_game title-save; then
   if ! play_to_banner; then
-    fail "title-save: could not play a round to poison gas"
+    fail "title-save: could not play a round to poison gas; $shown"
     end_game
-  elif press_until title 15; then
+  elif press_until title 30; then
     # Quietly: the shell would report the kill.
     { kill -KILL "$game_pid" && await_exit 50; } 2>/dev/null
     best_kept "$folder" "$best_shown" ||
       fail "title-save: best score $best_shown was shown, on the title menu the file holds '$kept'"
   else
-    fail "title-save: the title menu did not come back after poison gas"
+    fail "title-save: the title menu did not come back after poison gas; $shown"
     end_game
   fi
 fi

@@ -22,7 +22,7 @@ for state in play paused; do
   # card would, on any machine.
   start_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
   if ! to_title || ! play_to_points; then
-    fail "$state: could not play until points came in"
+    fail "$state: could not play until points came in; $shown"
     end_game
     stop_x_session
     continue
@@ -30,7 +30,7 @@ for state in play paused; do
   if [ "$state" = paused ]; then
     timeout 5 xdotool key space 2>/dev/null
     if ! press_until pause 5; then
-      fail "$state: the pause menu did not show"
+      fail "$state: the pause menu did not show; $shown"
       end_game
       stop_x_session
       continue

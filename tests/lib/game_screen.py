@@ -16,7 +16,8 @@ against a frame from the headless runner that shows the best score
   game_screen.py serve REF_PNG
       answers requests, one a line on stdin: "ID WHAT SECONDS DISPLAY" waits
       until DISPLAY shows WHAT and answers "ID shown BEST" with the best
-      score in that same picture, or "ID missed" when SECONDS pass first, or
+      score in that same picture, or "ID missed (...)" when SECONDS pass
+      first, with what the last look saw, or
       "ID dropped" when a new request comes in before either. Kept running
       by a test: a new Python for each look is too slow on a busy machine to
       catch a banner that is up for under two seconds. WHAT is one of
@@ -269,18 +270,19 @@ def serve(templates):
         request = None
         screen = Screen(display)
         end = time.monotonic() + float(seconds)
-        answer = "missed"
+        answer = "missed (no display)"
         while screen.display:
             screen.grab()
             best = read_best(screen, templates)
+            look = (f"best={best} menu={on_menu(screen)} kind={menu_kind(screen)} "
+                    f"band={count(screen, 100, 540, 95, 125, yellow)}")
             if log:
-                print(f"{time.monotonic():.2f} {ident} {what} best={best} menu={on_menu(screen)} "
-                      f"kind={menu_kind(screen)} band={count(screen, 100, 540, 95, 125, yellow)}",
-                      file=log, flush=True)
+                print(f"{time.monotonic():.2f} {ident} {what} {look}", file=log, flush=True)
             if shows(what, screen, best):
                 answer = f"shown {best if best is not None else '?'}"
                 break
             if time.monotonic() > end:
+                answer = f"missed (last look: {look})"
                 break
             request = requests.line(0.03)
             if request is not None:

@@ -4,6 +4,7 @@
 # The 640x480 picture is doubled and letterboxed on the 1280x1024 desktop:
 # game point (x, y) is screen point (2x, 2y + 32).
 lib_dir=$(dirname "${BASH_SOURCE[0]}")
+shown="" best_shown="" kept=""
 
 # A frame from the headless runner that shows the best score 1234567890:
 # game_screen.py reads the real screen's best score against its digits.
@@ -33,7 +34,7 @@ start_screen_reader() {
 # (intro, play, scoring, banner, title, pause: see game_screen.py), running the
 # xdotool COMMAND, if any, at once and every 0.4 s meanwhile; sets shown to
 # the best score shown then. Returns 1 when SECONDS pass first or the game
-# ends. Not in a subshell: the reader's pipes and the request count live in
+# ends, with what the screen last showed in shown. Not in a subshell: the reader's pipes and the request count live in
 # this one.
 press_until() {
   local what=$1 seconds=$2 reply id status
@@ -46,8 +47,8 @@ press_until() {
     [ $# -eq 0 ] || timeout 5 xdotool "$@" 2>/dev/null
     if read -r -t 0.4 -u "${SCREEN[0]}" id status reply; then
       [ "$id" = "$request_id" ] || continue  # the answer to an abandoned wait
-      [ "$status" = shown ] || return 1
       shown=$reply
+      [ "$status" = shown ] || return 1
       return 0
     elif [ $? -le 128 ]; then
       echo "FAIL: the screen reader stopped" >&2
