@@ -6,6 +6,8 @@
 //
 // Run it from a folder that holds data/. Prints what the run came to and the
 // resident memory at 1,000, 10,000, 100,000... frames and at the end.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,7 +35,16 @@ long status_kb(const char* field) {
 struct Checkpoint {
   int frame;
   long rss_kb, peak_kb;
+  // The heap split the way glibc keeps it: small blocks in its arena (the
+  // game's own objects), large ones mapped on their own (the back end's list
+  // of input events is one, and grows with the timeline).
+  size_t arena_kb, mapped_kb;
 };
+
+Checkpoint checkpoint(int frame) {
+  const struct mallinfo2 m = mallinfo2();
+  return {frame, status_kb("VmRSS"), status_kb("VmHWM"), m.uordblks / 1024, m.hblkhd / 1024};
+}
 
 }  // namespace
 
@@ -58,7 +69,7 @@ int main(int argc, char** argv) {
   backend.on_present([&](int n) {
     random_player.presented(n);
     if (n == next_check || n == frames) {
-      memory.push_back({n, status_kb("VmRSS"), status_kb("VmHWM")});
+      memory.push_back(checkpoint(n));
       if (n == next_check) next_check *= 10;
     }
   });
@@ -86,7 +97,10 @@ int main(int argc, char** argv) {
       static_cast<long long>(t.frames_in_mode[0]), static_cast<long long>(t.frames_in_mode[2]),
       static_cast<long long>(t.frames_in_mode[3]), static_cast<long long>(t.frames_in_mode[4]));
   for (const Checkpoint& c : memory)
-    std::printf("memory at frame %d: resident %ld kB, peak %ld kB\n", c.frame, c.rss_kb, c.peak_kb);
+    std::printf(
+        "memory at frame %d: resident %ld kB, peak %ld kB; heap in use %zu kB in small "
+        "blocks, %zu kB in large ones\n",
+        c.frame, c.rss_kb, c.peak_kb, c.arena_kb, c.mapped_kb);
   if (backend.presentations() != frames) {
     std::fprintf(stderr, "random_play_pilot: the game ended after %d frames\n",
                  backend.presentations());
