@@ -69,9 +69,10 @@ void SdlBackend::frame_presented() {
 void SdlBackend::handle(const SDL_Event& e, InputState& in) {
   input_.handle(e, in);
   // Switched at once, between events: the game only sees the window's new
-  // size in the mouse positions that follow. The switch itself moves no
-  // focus here (SDL's X11 driver also smooths over a focus lost and regained
-  // in a moment), so the game is not suspended and keeps its keys.
+  // size in the mouse positions that follow. The window keeps the focus
+  // through a switch, so the game is not suspended and keeps its keys; a
+  // desktop that took the focus away for a moment would only hold the game
+  // (and flush its keys) until the focus came back.
   while (input_.take_window_switch()) display_.toggle_full_screen();
 }
 
