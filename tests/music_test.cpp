@@ -15,6 +15,7 @@
 #include "platform/headless/headless_backend.h"
 #include "runner/headless_game.h"
 #include "runner/timeline.h"
+#include "shell/game.h"
 #include "shell/options.h"
 #include "shell/sound.h"
 #include "tests/shell_runs.h"
@@ -66,6 +67,7 @@ class SuspendCheckTest : public ::testing::TestWithParam<SuspendCase> {
   void SetUp() override {
     pf::set_backend(&backend_);
     pf::input_state() = pf::InputState{};
+    quit_game = 0;  // a whole game run earlier in this process ended with it set
   }
   void TearDown() override {
     pf::stop_channel(music_chn);

@@ -111,13 +111,21 @@ TEST(SdlAudio, DiskDriverReceivesTheMixedSound) {
     EXPECT_FALSE(m.playing(ch)) << "the device never played the sound through";
   }  // closing waits for the last block to be written
 
-  std::vector<int16_t> got(2 * frames);
+  std::vector<int16_t> all;
   std::FILE* f = std::fopen(raw.c_str(), "rb");
   ASSERT_NE(f, nullptr);
-  const size_t read = std::fread(got.data(), sizeof(int16_t), got.size(), f);
+  int16_t block[4096];
+  for (size_t n; (n = std::fread(block, sizeof(int16_t), 4096, f)) > 0;)
+    all.insert(all.end(), block, block + n);
   std::fclose(f);
   std::filesystem::remove_all(dir);
-  ASSERT_EQ(read, got.size());
+  // SDL's thread may write a silent block before the device is unpaused:
+  // the sound starts after any whole silent frames.
+  size_t start = 0;
+  while (start + 1 < all.size() && all[start] == 0 && all[start + 1] == 0) start += 2;
+  ASSERT_GE(all.size() - start, s->samples.size());
+  const std::vector<int16_t> got(all.begin() + static_cast<std::ptrdiff_t>(start),
+                                 all.begin() + static_cast<std::ptrdiff_t>(start + s->samples.size()));
   EXPECT_EQ(got, s->samples);
 }
 

@@ -45,11 +45,6 @@ trap 'exit 1' INT TERM
 export TSAN_OPTIONS="log_path=$logs/report second_deadlock_stack=1 history_size=4"
 failed=0
 
-# SDL's disk driver test expects the sound from the very first block, but a
-# device opens paused and SDL's thread writes a silent block if it runs
-# before the device is started, which under this build's slower start it
-# often does. Its races count here; its comparison is the ordinary suite's.
-disk_test='SdlAudio.DiskDriverReceivesTheMixedSound'
 tests=(
   'Mixer.*' 'SharedMixer.*' 'SdlAudio.*' 'Vorbis.*' 'SoundFileTest.*'
   'MusicStates/SuspendCheckTest.*' 'MusicRun.*' 'Intro.*' 'IntroLeftAlone.*' 'Program.*'
@@ -59,12 +54,8 @@ tests=(
 # run in-process leave their globals behind.
 for pattern in "${tests[@]}"; do
   echo "== tests $pattern"
-  (cd "$build" && ./orlenvault-tests --gtest_filter="$pattern-$disk_test" --gtest_brief=1) ||
-    failed=1
+  (cd "$build" && ./orlenvault-tests --gtest_filter="$pattern" --gtest_brief=1) || failed=1
 done
-echo "== $disk_test, for its races only"
-(cd "$build" && ./orlenvault-tests --gtest_filter="$disk_test" >"$work/disk-test.txt" 2>&1) ||
-  echo "(its comparison failed, as it may in this build)"
 
 echo "== the program: intro and title with sound on SDL's audio thread, then SIGTERM"
 cp "$build/orlenvault" "$work/"

@@ -75,6 +75,11 @@ void HeadlessBackend::deliver(InputState& in, bool waiting) {
     // as it would at each wake-up on a real desktop.
     if (in_background) return;
   }
+  // Delivered events are of no more use: a long run must not keep them all.
+  if (next_ >= 4096 && next_ * 2 >= events_.size()) {
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
+  }
   const bool frame_done = next_ == events_.size() || events_[next_].frame > due_frame_;
   if (close_due_ && frame_done) {
     close_due_ = false;
