@@ -2,12 +2,17 @@
 // What a back end (the real SDL one, or the headless one of the tests and
 // the runner) provides to the platform layer. The game never sees this.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/input_state.h"
+#include "platform/timeline.h"
 
 namespace pf {
+
+using InputSink = std::function<void(const std::vector<TimelineEvent>&)>;
 
 class Backend {
  public:
@@ -36,19 +41,39 @@ class Backend {
   virtual double now_precise_ms() = 0;    // for timing presentations
   virtual void sleep_ms(int64_t ms) = 0;
 
-  // The seed the game's generator really gets (the runner fixes it).
-  virtual int seed_for(int requested) { return requested; }
+  // The seed the game's generator really gets: the one asked for, unless
+  // a replay or the runner fixed another.
+  int seed_for(int requested) const { return has_seed_ ? seed_ : requested; }
+  void fix_seed(int seed) {
+    has_seed_ = true;
+    seed_ = seed;
+  }
+
+  // Recording: from now on the system's input is taken once a frame, when a
+  // presentation returns (and while the game waits in the background), and
+  // each taking's changes go to `sink` as events of the frame they take
+  // effect in. A back end without a player (the headless one) records what
+  // its timeline delivers. A test double may leave both out.
+  virtual void record_input(InputSink) {}
+  // Replaying: the events drive the input instead of the player, whose own
+  // input counts only to stop (Esc or the window's close).
+  virtual void replay_input(const std::vector<TimelineEvent>&) {}
 
   // How the window opens, and how it stands now. A back end without a
   // window keeps what it was told.
   virtual void choose_window(const WindowChoice& choice) { window_ = choice; }
   virtual WindowChoice current_window() { return window_; }
 
-  // Stops the sound output for good: the program is about to end abruptly.
-  virtual void stop_sound() {}
+  // The program is about to end abruptly: the sound output stops for good,
+  // and a recording gets its last events.
+  virtual void before_abrupt_exit() {}
 
  protected:
   WindowChoice window_;
+
+ private:
+  bool has_seed_ = false;
+  int seed_ = 0;
 };
 
 // Installed by the program's entry point before the game starts; not owned.

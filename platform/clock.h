@@ -11,5 +11,7 @@ void delay(int ms);  // waits ms milliseconds
 // machine. Each real uses 32 random bits: low + (high - low) * (bits / 2^32).
 void seed_rnd(int seed);
 double rnd(double low, double high);
+// The seed the generator really got (a replay or the runner fixes it).
+int rnd_seed();
 
 }  // namespace pf

@@ -42,7 +42,7 @@ void abrupt_exit(const std::string& why, int status) {
   // Closing the sound device waits for its thread: only the game's own
   // thread may do that, never the sound thread itself.
   Backend* b = backend_if_installed();
-  if (b && std::this_thread::get_id() == game_thread) b->stop_sound();
+  if (b && std::this_thread::get_id() == game_thread) b->before_abrupt_exit();
   std::fprintf(stderr, "orlenvault: %s\n", why.c_str());
   if (rescue) rescue();
   std::fflush(stderr);

@@ -88,6 +88,14 @@ bool app_suspended() {
   return in.suspended;
 }
 
+void record_input(std::function<void(const std::vector<TimelineEvent>&)> sink) {
+  backend().record_input(std::move(sink));
+}
+
+void replay_input(const std::vector<TimelineEvent>& events) {
+  backend().replay_input(events);
+}
+
 bool app_terminate() {
   InputState& in = pumped();
   const bool asked = in.close_requested;

@@ -2,6 +2,10 @@
 // Polled keyboard, mouse and joystick. A "hit" query returns the presses
 // counted since the previous query of that input (or the last flush) and
 // clears them. Every query first processes the system's pending events.
+#include <functional>
+#include <vector>
+
+#include "platform/timeline.h"
 
 namespace pf {
 
@@ -29,5 +33,12 @@ float joy_y(int port = 0);  // -1.0 full up .. +1.0 full down
 // request (window close, SIGINT, SIGTERM) is reported once and then cleared.
 bool app_suspended();
 bool app_terminate();
+
+// Recording a game: from now on the player's input is taken once a frame,
+// and each frame's changes go to `sink` as timeline events. Replaying one:
+// the events drive the input, and the player can only stop it (Esc, or
+// closing the window).
+void record_input(std::function<void(const std::vector<TimelineEvent>&)> sink);
+void replay_input(const std::vector<TimelineEvent>& events);
 
 }  // namespace pf

@@ -48,6 +48,7 @@ void InputState::flush_mouse() {
 void InputState::set_suspended(bool on) {
   if (on == suspended) return;
   suspended = on;
+  ++suspend_changes;
   // Keys let go in another application never reach us: forget them both ways.
   flush_keys();
   flush_mouse();

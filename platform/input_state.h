@@ -25,6 +25,9 @@ struct InputState {
   // means it is waiting for activation.
   bool suspension_reported = false;
   bool close_requested = false;
+  // How often the suspended state has changed: a recording of the input
+  // must know of each change, as each one flushes keys and mouse.
+  unsigned suspend_changes = 0;
 
   void key_pressed(int code);  // counts a press unless the key is already held
   void key_released(int code);

@@ -22,16 +22,20 @@ uint32_t Pcg32::next() {
 
 namespace {
 Pcg32 generator;
-}
+int seeded_with = 0;
+}  // namespace
 
 void seed_rnd(int seed) {
-  generator.seed(static_cast<uint32_t>(backend().seed_for(seed)));
+  seeded_with = backend().seed_for(seed);
+  generator.seed(static_cast<uint32_t>(seeded_with));
 }
 
 double rnd(double low, double high) {
   const double unit = generator.next() * (1.0 / 4294967296.0);
   return low + (high - low) * unit;
 }
+
+int rnd_seed() { return seeded_with; }
 
 int millisecs() { return static_cast<int>(backend().now_ms()); }
 

@@ -658,7 +658,9 @@ TEST(SdlDisplay, OpensAsChosen) {
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE) << name;
     pf::WindowSize size;
     SDL_GetWindowSize(display.window(), &size.w, &size.h);
-    if (!c.choice.full_screen) EXPECT_EQ(size, c.size) << name;
+    if (!c.choice.full_screen) {
+      EXPECT_EQ(size, c.size) << name;
+    }
     const pf::WindowChoice kept = display.current();
     EXPECT_EQ(kept.full_screen, c.kept.full_screen) << name;
     EXPECT_EQ(kept.width, c.kept.width) << name;

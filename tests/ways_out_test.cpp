@@ -204,7 +204,7 @@ TEST_F(WaysOut, ACloseRequestInTheBackgroundEndsTheGameInEveryMode) {
 // said, the rescue saves; then the program ends with the status given.
 class StopWatchingBackend : public pf::HeadlessBackend {
  public:
-  void stop_sound() override { std::fputs("sound stopped\n", stderr); }
+  void before_abrupt_exit() override { std::fputs("sound stopped\n", stderr); }
 };
 
 TEST(AbruptExit, StopsTheSoundSaysWhyThenRescues) {

@@ -37,7 +37,8 @@ SoundRef load_now(const std::string& path, int flags) {
     sound = decode_vorbis(bytes.data(), bytes.size(), &error);
   }
   if (!sound) {
-    std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", native_path(path).c_str(),
+                 error.c_str());
     return nullptr;
   }
   sound->name = base_name(path);

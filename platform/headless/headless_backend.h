@@ -9,19 +9,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/timeline.h"
 
 namespace pf {
-
-// One scripted input. Presses (key, mouse, joy) are single presses: counted
-// as a hit and let go at once.
-struct TimelineEvent {
-  enum class Kind { key, mouse, move, joy, axis, plug, unplug, close, suspend, resume };
-  int frame = 1;  // delivered when presentation frame - 1 returns
-  Kind kind = Kind::key;
-  int a = 0;        // key code, mouse or joystick button, pointer x, axis (0 x, 1 y)
-  int b = 0;        // pointer y
-  float value = 0;  // axis position, -1..+1
-};
 
 class HeadlessBackend : public Backend {
  public:
@@ -31,13 +21,13 @@ class HeadlessBackend : public Backend {
   // Events keep the order they were queued in within one frame. An event
   // for frame F reaches the input state with the first input query after
   // presentation F - 1 has returned (frame 1: before start-up).
-  void queue(const TimelineEvent& event);
-  void queue(const std::vector<TimelineEvent>& events);
+  void queue(const TimelineEvent& event) { timeline_.queue(event); }
+  void queue(const std::vector<TimelineEvent>& events) { timeline_.queue(events); }
   // A window-close request arrives when this presentation returns, after
   // the next frame's events.
   void close_after(int presentation) { close_after_ = presentation; }
   // The seed the game's generator gets, whatever the game asks for.
-  void set_seed(int seed);
+  void set_seed(int seed) { fix_seed(seed); }
   // Called when each presentation returns (numbered from 1), before that
   // presentation's following events are delivered.
   void on_present(std::function<void(int presentation)> hook) { hook_ = std::move(hook); }
@@ -50,7 +40,7 @@ class HeadlessBackend : public Backend {
   const std::string& title() const { return title_; }
   bool pointer_hidden() const { return pointer_hidden_; }
   // Events not yet delivered.
-  size_t pending_events() const { return events_.size() - next_; }
+  size_t pending_events() const { return timeline_.pending(); }
   // Moves the virtual clock as a slow frame would.
   void advance_clock(int64_t ms) { clock_ms_ += ms; }
 
@@ -71,15 +61,13 @@ class HeadlessBackend : public Backend {
   int64_t now_ms() override { return clock_ms_; }
   double now_precise_ms() override { return static_cast<double>(clock_ms_); }
   void sleep_ms(int64_t ms) override;
-  int seed_for(int requested) override { return has_seed_ ? seed_ : requested; }
+  void record_input(InputSink sink) override { sink_ = std::move(sink); }
+  void replay_input(const std::vector<TimelineEvent>& events) override { queue(events); }
 
  private:
   void deliver(InputState& in, bool waiting);
-  void apply(InputState& in, const TimelineEvent& e);
 
-  std::vector<TimelineEvent> events_;
-  size_t next_ = 0;    // first event not yet delivered
-  int due_frame_ = 1;  // events up to this frame may be delivered
+  TimelinePlayer timeline_;
   int presented_ = 0;
   int close_after_ = -1;
   bool close_due_ = false;
@@ -87,14 +75,12 @@ class HeadlessBackend : public Backend {
   std::vector<uint32_t> frame_;
   int64_t clock_ms_ = 0;
   int64_t sound_carry_ = 0;  // thousandths of a sample not yet played out
-  bool has_seed_ = false;
-  int seed_ = 0;
+  InputSink sink_;
   bool display_open_ = false;
   bool pointer_hidden_ = false;
   std::string title_;
 };
 
-// The joystick that "plug" attaches; there is only ever this one, at port 0.
-constexpr int headless_joystick_id = 0;
+constexpr int headless_joystick_id = timeline_joystick_id;
 
 }  // namespace pf

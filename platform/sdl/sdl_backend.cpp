@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/input.h"
 #include "platform/sdl/sdl_signals.h"
 #include "platform/sdl/x11_connection.h"
 
@@ -61,9 +62,15 @@ bool SdlBackend::can_vsync() {
 }
 
 void SdlBackend::frame_presented() {
-  if (shown_a_frame_) return;
-  shown_a_frame_ = true;
-  game_reads_close_signals();
+  ++presented_;
+  if (!shown_a_frame_) {
+    shown_a_frame_ = true;
+    game_reads_close_signals();
+  }
+  // A recording takes the player's input here, where a replay delivers it:
+  // what the game saw in frame F is exactly what the replay gives frame F.
+  if (recording_) take_recorded_input(input_state());
+  if (replaying_) replay_.presented(presented_);
 }
 
 void SdlBackend::handle(const SDL_Event& e, InputState& in) {
@@ -76,18 +83,61 @@ void SdlBackend::handle(const SDL_Event& e, InputState& in) {
   while (input_.take_window_switch()) display_.toggle_full_screen();
 }
 
-void SdlBackend::pump_events(InputState& in) {
+void SdlBackend::take_system_input(InputState& in) {
   if (take_close_signal()) in.close_requested = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, in);
 }
 
+void SdlBackend::take_recorded_input(InputState& in) {
+  const InputState before = in;
+  take_system_input(in);
+  const std::vector<TimelineEvent> changes = input_changes(presented_ + 1, before, in);
+  if (!changes.empty()) recording_(changes);
+}
+
+void SdlBackend::take_replayed_input(InputState& in, bool waiting) {
+  take_system_input(player_);
+  // Esc stops a replay, like the window's close.
+  if (player_.close_requested || player_.key_hits[key_escape] > 0) in.close_requested = true;
+  player_ = InputState{};
+  replay_.deliver(in, waiting);
+}
+
+void SdlBackend::pump_events(InputState& in) {
+  if (replaying_) {
+    take_replayed_input(in, false);
+  } else if (!recording_) {
+    take_system_input(in);
+  }
+}
+
 void SdlBackend::await_activation(InputState& in) {
+  if (replaying_) {
+    // The recording says when the game was away and when it came back; the
+    // player's own focus plays no part.
+    take_replayed_input(in, true);
+    if (in.suspended && replay_.pending() == 0) in.set_suspended(false);
+    SDL_Delay(1);
+    return;
+  }
   // Nothing to draw while another application is active: sleep until
   // something happens, waking now and then to notice a close signal.
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, 100)) handle(e, in);
-  pump_events(in);
+  if (recording_)
+    take_recorded_input(in);
+  else
+    take_system_input(in);
+}
+
+void SdlBackend::record_input(InputSink sink) {
+  recording_ = std::move(sink);
+}
+
+void SdlBackend::replay_input(const std::vector<TimelineEvent>& events) {
+  replaying_ = true;
+  replay_.queue(events);
 }
 
 void SdlBackend::choose_window(const WindowChoice& choice) {
@@ -110,8 +160,15 @@ void SdlBackend::hide_pointer() {
   display_.hide_pointer();
 }
 
-void SdlBackend::stop_sound() {
+void SdlBackend::before_abrupt_exit() {
   audio_.close();
+  // The recording ends where the game did: a replay stops there too.
+  if (recording_) {
+    TimelineEvent close;
+    close.frame = presented_ + 1;
+    close.kind = TimelineEvent::Kind::close;
+    recording_({close});
+  }
 }
 
 int64_t SdlBackend::now_ms() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/timeline.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
@@ -37,7 +38,9 @@ class SdlBackend : public Backend {
   int64_t now_ms() override;
   double now_precise_ms() override;
   void sleep_ms(int64_t ms) override;
-  void stop_sound() override;
+  void before_abrupt_exit() override;
+  void record_input(InputSink sink) override;
+  void replay_input(const std::vector<TimelineEvent>& events) override;
 
   void choose_window(const WindowChoice& choice) override;
   WindowChoice current_window() override;
@@ -47,12 +50,23 @@ class SdlBackend : public Backend {
 
  private:
   void handle(const SDL_Event& e, InputState& in);
+  // Everything the system has for us: close signals and SDL's events.
+  void take_system_input(InputState& in);
+  // Once a frame while recording: the system's input, and what it changed.
+  void take_recorded_input(InputState& in);
+  // While replaying: the player's input only to see Esc or a close.
+  void take_replayed_input(InputState& in, bool waiting);
 
   bool started_ = false;
   uint64_t start_ticks_ = 0;
   uint64_t start_counter_ = 0;
   double counter_ms_ = 0;  // milliseconds per performance-counter tick
   bool shown_a_frame_ = false;
+  int presented_ = 0;
+  InputSink recording_;     // set while recording
+  bool replaying_ = false;
+  TimelinePlayer replay_;   // the recording being replayed
+  InputState player_;       // the player's own input while replaying
   SdlInput input_;
   SdlDisplay display_;
   SdlAudio audio_;
