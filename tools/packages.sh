@@ -16,3 +16,6 @@ MEASURE_PACKAGES=(time)
 # The Debian package (tools/package.sh): CPack's dpkg-shlibdeps needs dpkg-dev
 # and file; the menu entry and metainfo are checked before packing.
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
+# tools/bench.sh: the peer benchmark draws with pixman and a DejaVu font;
+# /usr/bin/time gives the runner's peak memory.
+BENCH_PACKAGES=(libpixman-1-dev fonts-dejavu-core time)

@@ -1,0 +1,125 @@
+// Times the headless game frame by frame in one of its modes: the intro, the
+// title menu, play or the pause menu. It plays like a steady player (skips
+// the intro, starts a game from the title, drops every bomb on the diamond's
+// column, pauses) and times each frame, game logic and presentation
+// included, from one presentation to the next; only frames that begin and
+// end in the mode asked for count, so start-up and the other modes stay out.
+//
+//   mode_rate intro|title|play|pause FRAMES
+//
+// Run it from a folder that holds data/. Prints one line:
+//   mode=M frames=N mean_us=X median_us=Y fps=Z realtime=R peak_kb=K
+// where realtime is how many times faster than 60 frames a second the
+// median frame runs.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "play/player.h"
+#include "play/round.h"
+#include "runner/headless_game.h"
+#include "shell/game.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game's own mode numbers.
+int mode_number(const std::string& name) {
+  if (name == "intro") return 0;
+  if (name == "title") return 4;
+  if (name == "play") return 2;
+  if (name == "pause") return 3;
+  return -1;
+}
+
+struct Pilot {
+  pf::HeadlessBackend& backend;
+  int want;
+  bool clicked = false, paused = false, fired = false;
+
+  void press(int frame, pf::TimelineEvent::Kind kind, int code) {
+    pf::TimelineEvent e;
+    e.frame = frame;
+    e.kind = kind;
+    e.a = code;
+    backend.queue(e);
+  }
+
+  // Called as presentation n returns: what the player does for frame n + 1.
+  void presented(int n) {
+    if (want == 0) return;  // the intro is left alone
+    if (game_mode == 4 && !clicked) {
+      // The pointer rests on "Play Game" unless the title is what we time.
+      if (want != 4) press(n + 1, pf::TimelineEvent::Kind::mouse, 1);
+      clicked = true;
+    }
+    if (game_mode == 2) {
+      clicked = false;
+      if (want == 3 && !paused) {
+        press(n + 1, pf::TimelineEvent::Kind::key, 32);
+        paused = true;
+      }
+      if (round_phase != 1) fired = false;
+      // The craft moves 8 before the fire keys are read: drop on the diamond.
+      if (round_phase == 1 && bomb_on == 0 && !fired && bomb_x + 8 == dmd_x) {
+        press(n + 1, pf::TimelineEvent::Kind::key, 13);
+        fired = true;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int want = argc == 3 ? mode_number(argv[1]) : -1;
+  const int frames = argc == 3 ? std::atoi(argv[2]) : 0;
+  if (want < 0 || frames < 3) {
+    std::fprintf(stderr, "usage: mode_rate intro|title|play|pause FRAMES\n");
+    return 2;
+  }
+  pf::HeadlessBackend backend;
+  backend.set_seed(1);
+  backend.close_after(frames);
+  Pilot pilot{backend, want};
+  if (want != 0) pilot.press(2, pf::TimelineEvent::Kind::key, 27);  // skip the intro
+
+  std::vector<double> times;
+  times.reserve(size_t(frames));
+  Clock::time_point last{};
+  int last_mode = -1;
+  backend.on_present([&](int n) {
+    const Clock::time_point now = Clock::now();
+    if (n > 1 && last_mode == want && game_mode == want)
+      times.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+    pilot.presented(n);
+    last_mode = game_mode;
+    // The pilot's own work stays out of the next frame's time.
+    last = Clock::now();
+  });
+  const int status = run_game_headless(backend);
+  if (times.empty()) {
+    std::fprintf(stderr, "mode_rate: the game never stayed in mode %s\n", argv[1]);
+    return 1;
+  }
+  double sum = 0;
+  for (double t : times) sum += t;
+  const double mean = sum / double(times.size());
+  std::vector<double> sorted = times;
+  std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("mode=%s frames=%zu mean_us=%.1f median_us=%.1f fps=%.0f realtime=%.0f peak_kb=%ld\n",
+              argv[1], times.size(), mean, median, 1e6 / median, 1e6 / 60.0 / median,
+              ru.ru_maxrss);
+  return status;
+}
