@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/plain_text.h"
 #include "runner/options.h"
-#include "runner/quoting.h"
+#include "platform/quoting.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!parse_runner_args(args, o, error)) {
     FUZZ_CHECK(o.seed == 99);
-    FUZZ_CHECK(short_plain_text(error, path_shown + 80));
+    FUZZ_CHECK(short_plain_text(error, pf::path_shown + 80));
     return 0;
   }
   FUZZ_CHECK(error.empty());

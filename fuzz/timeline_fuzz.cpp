@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/plain_text.h"
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void check_event(const pf::TimelineEvent& e) {
   check_ranges(e);
   pf::TimelineEvent again;
   std::string why;
-  FUZZ_CHECK(parse_timeline_line(written(e), again, why) == TimelineLine::event);
+  FUZZ_CHECK(pf::parse_timeline_line(written(e), again, why) == pf::TimelineLine::event);
   FUZZ_CHECK(same(e, again));
 }
 
@@ -92,25 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line = text.substr(start, end - start);
     pf::TimelineEvent e;
     std::string why;
-    switch (parse_timeline_line(line, e, why)) {
-      case TimelineLine::event:
+    switch (pf::parse_timeline_line(line, e, why)) {
+      case pf::TimelineLine::event:
         check_event(e);
         expected.push_back(e);
         break;
-      case TimelineLine::skipped:
+      case pf::TimelineLine::skipped:
         break;
-      case TimelineLine::malformed:
+      case pf::TimelineLine::malformed:
         FUZZ_CHECK(short_plain_text(why, 200));
         failed_line = number;
     }
-    if (line.size() > max_timeline_line) failed_line = number;
+    if (line.size() > pf::max_timeline_line) failed_line = number;
     start = end + 1;
   }
 
   std::istringstream in(text);
   std::vector<pf::TimelineEvent> events(1);  // one already there: kept, added to
   std::string error;
-  const bool ok = parse_timeline(in, "t.txt", events, error);
+  const bool ok = pf::parse_timeline(in, "t.txt", events, error);
   FUZZ_CHECK(ok == (failed_line == 0));
   if (!ok) {
     FUZZ_CHECK(events.size() == 1);

@@ -1,7 +1,6 @@
 #include "platform/timeline.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace pf {
 
@@ -34,37 +33,6 @@ void TimelinePlayer::deliver(InputState& in, bool waiting) {
   }
 }
 
-std::string event_line(const TimelineEvent& e) {
-  using K = TimelineEvent::Kind;
-  std::string line = std::to_string(e.frame) + " ";
-  switch (e.kind) {
-    case K::key:
-      return line + "key " + std::to_string(e.a);
-    case K::mouse:
-      return line + "mouse " + std::to_string(e.a);
-    case K::move:
-      return line + "move " + std::to_string(e.a) + " " + std::to_string(e.b);
-    case K::joy:
-      return line + "joy " + std::to_string(e.a);
-    case K::axis: {
-      char value[32];
-      const auto [end, ec] = std::to_chars(value, value + sizeof value, e.value);
-      return line + "axis " + (e.a == 0 ? "x " : "y ") +
-             (ec == std::errc() ? std::string(value, end) : "0");
-    }
-    case K::plug:
-      return line + "plug";
-    case K::unplug:
-      return line + "unplug";
-    case K::close:
-      return line + "close";
-    case K::suspend:
-      return line + "suspend";
-    case K::resume:
-      return line + "resume";
-  }
-  return line;
-}
 
 void apply_event(InputState& in, const TimelineEvent& e) {
   using K = TimelineEvent::Kind;

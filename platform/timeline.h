@@ -3,7 +3,6 @@
 // a recording of a real game holds, and what a replay feeds back. One event
 // changes the game's input state as the player's input would.
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "platform/input_state.h"
@@ -52,10 +51,6 @@ class TimelinePlayer {
   size_t next_ = 0;    // first event not yet delivered
   int due_frame_ = 1;  // events up to this frame may be delivered
 };
-
-// One event as a line of a timeline, without the line's end: "240 key 13".
-// An axis value is written so that it reads back as exactly the same float.
-std::string event_line(const TimelineEvent& e);
 
 // Applies one event to the input state.
 void apply_event(InputState& in, const TimelineEvent& e);

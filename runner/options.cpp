@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "runner/quoting.h"
+#include "platform/quoting.h"
 
 const char* const runner_usage =
     "usage: orlenvault-headless [--dir DIR] [--seed N] [--frames N] [--input FILE]\n"
@@ -30,7 +30,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
     const bool takes_value = flag == "--dir" || flag == "--seed" || flag == "--frames" ||
                              flag == "--input" || flag == "--shot" || flag == "--trace";
     if (!takes_value) {
-      error = "unknown argument " + in_quotes(flag);
+      error = "unknown argument " + pf::in_quotes(flag);
       return false;
     }
     if (i + 1 == args.size()) {
@@ -46,12 +46,12 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
       o.dir = value;
     } else if (flag == "--seed") {
       if (!to_int(value, o.seed)) {
-        error = "--seed needs a whole number, not " + in_quotes(value);
+        error = "--seed needs a whole number, not " + pf::in_quotes(value);
         return false;
       }
     } else if (flag == "--frames") {
       if (!to_int(value, o.frames) || o.frames < 1) {
-        error = "--frames needs a whole number of at least 1, not " + in_quotes(value);
+        error = "--frames needs a whole number of at least 1, not " + pf::in_quotes(value);
         return false;
       }
     } else if (flag == "--input") {
@@ -63,7 +63,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
       ShotRequest shot;
       if (colon == std::string::npos || !to_int(value.substr(0, colon), shot.presentation) ||
           shot.presentation < 1 || colon + 1 == value.size()) {
-        error = "--shot needs N:PATH with N at least 1, not " + in_quotes(value, path_shown);
+        error = "--shot needs N:PATH with N at least 1, not " + pf::in_quotes(value, pf::path_shown);
         return false;
       }
       shot.path = value.substr(colon + 1);

@@ -5,7 +5,7 @@
 
 #include "platform/draw.h"
 #include "platform/png_write.h"
-#include "runner/quoting.h"
+#include "platform/quoting.h"
 #include "runner/trace.h"
 
 Recorder::~Recorder() {
@@ -14,7 +14,7 @@ Recorder::~Recorder() {
 
 bool Recorder::open_trace(const std::string& path, std::string& error) {
   // Kept as the messages show it: the path comes from the command line.
-  trace_path_ = in_quotes(path, path_shown);
+  trace_path_ = pf::in_quotes(path, pf::path_shown);
   trace_ = std::fopen(path.c_str(), "w");
   if (!trace_) {
     error = "cannot write the trace " + trace_path_ + ": " + std::strerror(errno);

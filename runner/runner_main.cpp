@@ -14,9 +14,9 @@
 #include "platform/headless/headless_backend.h"
 #include "runner/headless_game.h"
 #include "runner/options.h"
-#include "runner/quoting.h"
+#include "platform/quoting.h"
 #include "runner/recorder.h"
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   // Every path the user gave is taken from where the runner was started,
   // before it moves into the program folder.
   std::vector<pf::TimelineEvent> events;
-  if (!opt.input.empty() && !read_timeline_file(opt.input, events, error)) return refuse(error);
+  if (!opt.input.empty() && !pf::read_timeline_file(opt.input, events, error)) return refuse(error);
   Recorder recorder;
   if (!opt.trace.empty() && !recorder.open_trace(opt.trace, error)) return refuse(error);
   for (ShotRequest shot : opt.shots) {
@@ -50,14 +50,14 @@ int main(int argc, char** argv) {
     shot.path = std::filesystem::absolute(shot.path, ec).string();
     const std::filesystem::path folder = std::filesystem::path(shot.path).parent_path();
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-      return refuse("no folder for the shot " + in_quotes(shot.path, path_shown));
+      return refuse("no folder for the shot " + pf::in_quotes(shot.path, pf::path_shown));
     }
     recorder.add_shot(shot);
   }
   if (opt.dir.empty()) {
     pf::enter_program_folder(argv[0]);
   } else if (chdir(opt.dir.c_str()) != 0) {
-    return refuse("cannot enter the folder " + in_quotes(opt.dir, path_shown) + ": " +
+    return refuse("cannot enter the folder " + pf::in_quotes(opt.dir, pf::path_shown) + ": " +
                   std::strerror(errno));
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/timeline.h"
+#include "platform/timeline_file.h"
 
 namespace {
 

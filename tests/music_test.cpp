@@ -14,7 +14,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "runner/headless_game.h"
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/sound.h"
@@ -40,7 +40,7 @@ std::vector<pf::TimelineEvent> timeline(const std::string& text) {
   std::istringstream in(text);
   std::vector<pf::TimelineEvent> events;
   std::string error;
-  EXPECT_TRUE(parse_timeline(in, "test", events, error)) << error;
+  EXPECT_TRUE(pf::parse_timeline(in, "test", events, error)) << error;
   return events;
 }
 

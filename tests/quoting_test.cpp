@@ -1,6 +1,6 @@
-// How the runner shows text from outside in its messages: escaped, and cut
+// How the runner shows text from outside in its messages: pf::escaped, and cut
 // to a few dozen characters with the whole length said.
-#include "runner/quoting.h"
+#include "platform/quoting.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST(Quoting, EscapesAndCutsWhatItShows) {
       {"abcd\x1b", 6, "\"abcd\"... (5 bytes)"},
       {std::string(10 << 20, 'k'), 3, "\"kkk\"... (10485760 bytes)"},
   };
-  for (const Shown& c : cases) EXPECT_EQ(in_quotes(c.text, c.limit), c.quoted) << c.text.size();
-  EXPECT_EQ(escaped("/tmp/\x1b/timeline.txt", 9), "/tmp/\\x1b...");
+  for (const Shown& c : cases) EXPECT_EQ(pf::in_quotes(c.text, c.limit), c.quoted) << c.text.size();
+  EXPECT_EQ(pf::escaped("/tmp/\x1b/timeline.txt", 9), "/tmp/\\x1b...");
 }
 
 }  // namespace

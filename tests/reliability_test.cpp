@@ -14,7 +14,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/input_state.h"
 #include "runner/headless_game.h"
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/sound.h"
@@ -67,7 +67,7 @@ std::vector<pf::TimelineEvent> timeline(const std::string& text) {
   std::istringstream in(text);
   std::vector<pf::TimelineEvent> events;
   std::string error;
-  EXPECT_TRUE(parse_timeline(in, "test", events, error)) << error;
+  EXPECT_TRUE(pf::parse_timeline(in, "test", events, error)) << error;
   return events;
 }
 

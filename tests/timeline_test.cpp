@@ -1,6 +1,6 @@
 // Reading the runner's input timeline: every event's form, and the lines that
 // must stop a run before it starts.
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST_P(TimelineGood, ReadsTheEvent) {
   const GoodLine& c = GetParam();
   pf::TimelineEvent e;
   std::string why;
-  ASSERT_EQ(parse_timeline_line(c.line, e, why), TimelineLine::event) << why;
+  ASSERT_EQ(pf::parse_timeline_line(c.line, e, why), pf::TimelineLine::event) << why;
   EXPECT_EQ(e.frame, c.frame);
   EXPECT_EQ(e.kind, c.kind);
   EXPECT_EQ(e.a, c.a);
@@ -57,7 +57,7 @@ TEST(Timeline, SkipsBlankAndCommentLines) {
   for (const char* line : {"", "   ", "\t", "# 5 key 13", "   #comment", "\r"}) {
     pf::TimelineEvent e;
     std::string why;
-    EXPECT_EQ(parse_timeline_line(line, e, why), TimelineLine::skipped) << '"' << line << '"';
+    EXPECT_EQ(pf::parse_timeline_line(line, e, why), pf::TimelineLine::skipped) << '"' << line << '"';
   }
 }
 
@@ -71,7 +71,7 @@ class TimelineBad : public testing::TestWithParam<BadLine> {};
 TEST_P(TimelineBad, SaysWhatIsWrong) {
   pf::TimelineEvent e;
   std::string why;
-  ASSERT_EQ(parse_timeline_line(GetParam().line, e, why), TimelineLine::malformed);
+  ASSERT_EQ(pf::parse_timeline_line(GetParam().line, e, why), pf::TimelineLine::malformed);
   EXPECT_NE(why.find(GetParam().why_contains), std::string::npos) << why;
 }
 
@@ -106,13 +106,13 @@ TEST(Timeline, ReasonsAreShortPlainText) {
   for (const std::string& line : lines) {
     pf::TimelineEvent e;
     std::string why;
-    ASSERT_EQ(parse_timeline_line(line, e, why), TimelineLine::malformed);
+    ASSERT_EQ(pf::parse_timeline_line(line, e, why), pf::TimelineLine::malformed);
     EXPECT_LT(why.size(), 120u) << why.substr(0, 300);
     for (const char c : why) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << why;
   }
   pf::TimelineEvent e;
   std::string why;
-  parse_timeline_line("5 " + huge, e, why);
+  pf::parse_timeline_line("5 " + huge, e, why);
   EXPECT_EQ(why, "unknown event \"" + huge.substr(0, 40) + "\"... (1048576 bytes)");
 }
 
@@ -120,7 +120,7 @@ TEST(Timeline, WholeFileKeepsOrderAndSkipsComments) {
   std::istringstream in("# opening\n1 plug\n\n240 key 13\n   # later\n240 mouse 1\n");
   std::vector<pf::TimelineEvent> events;
   std::string error;
-  ASSERT_TRUE(parse_timeline(in, "run.txt", events, error)) << error;
+  ASSERT_TRUE(pf::parse_timeline(in, "run.txt", events, error)) << error;
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].kind, Kind::plug);
   EXPECT_EQ(events[1].kind, Kind::key);
@@ -132,14 +132,14 @@ TEST(Timeline, MalformedLineNamesFileAndLineAndAddsNothing) {
   std::istringstream in("1 plug\n# two\n\n4 key 13\n5 key 300\n6 key 13\n");
   std::vector<pf::TimelineEvent> events;
   std::string error;
-  EXPECT_FALSE(parse_timeline(in, "run.txt", events, error));
+  EXPECT_FALSE(pf::parse_timeline(in, "run.txt", events, error));
   EXPECT_EQ(error.rfind("run.txt:5: ", 0), 0u) << error;
   EXPECT_TRUE(events.empty());
 }
 
 // The longest line allowed is read; one byte more stops the read there.
 TEST(Timeline, LinesHaveALengthCap) {
-  const std::string longest = "1 key 13" + std::string(max_timeline_line - 8, ' ');
+  const std::string longest = "1 key 13" + std::string(pf::max_timeline_line - 8, ' ');
   struct Case {
     std::string text;
     const char* error;  // empty: read
@@ -155,7 +155,7 @@ TEST(Timeline, LinesHaveALengthCap) {
     std::istringstream in(c.text);
     std::vector<pf::TimelineEvent> events;
     std::string error;
-    EXPECT_EQ(parse_timeline(in, "t", events, error), *c.error == 0) << error;
+    EXPECT_EQ(pf::parse_timeline(in, "t", events, error), *c.error == 0) << error;
     EXPECT_EQ(error, c.error);
   }
 }
@@ -170,7 +170,7 @@ TEST(Timeline, FailedReadIsAnError) {
   std::istream in(&buffer);
   std::vector<pf::TimelineEvent> events;
   std::string error;
-  EXPECT_FALSE(parse_timeline(in, "stdin", events, error));
+  EXPECT_FALSE(pf::parse_timeline(in, "stdin", events, error));
   EXPECT_EQ(error, "stdin:1: cannot be read");
 }
 
@@ -192,7 +192,7 @@ TEST(Timeline, FilesThatAreNoTimeline) {
   for (const Case& c : cases) {
     std::vector<pf::TimelineEvent> events;
     std::string error;
-    EXPECT_EQ(read_timeline_file(c.path, events, error), *c.error_starts == 0) << c.path;
+    EXPECT_EQ(pf::read_timeline_file(c.path, events, error), *c.error_starts == 0) << c.path;
     EXPECT_EQ(error.rfind(c.error_starts, 0), 0u) << error;
     EXPECT_EQ(events.size(), *c.error_starts ? 0u : 2u) << c.path;
   }

@@ -19,7 +19,7 @@
 #include "platform/headless/headless_backend.h"
 #include "play/player.h"
 #include "runner/headless_game.h"
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "tests/play_plan.h"
@@ -73,7 +73,7 @@ class WaysOut : public testing::Test {
     std::istringstream text(input);
     std::vector<pf::TimelineEvent> events;
     std::string error;
-    EXPECT_TRUE(parse_timeline(text, "test", events, error)) << error;
+    EXPECT_TRUE(pf::parse_timeline(text, "test", events, error)) << error;
     backend_.set_seed(1);
     backend_.queue(events);
     backend_.close_after(frames);

@@ -138,7 +138,9 @@ SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* erro
   vf.open = true;
 
   const vorbis_info* info = ov_info(&vf.file, -1);
-  if (!info || info->channels < 1 || info->rate < 1 || info->rate > 1000000) {
+  // No sound card plays faster than 192 kHz; a higher rate only makes a
+  // small file decode to an enormous sound.
+  if (!info || info->channels < 1 || info->rate < 1 || info->rate > 192000) {
     *error = "unusable stream format";
     return nullptr;
   }

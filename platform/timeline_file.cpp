@@ -1,4 +1,4 @@
-#include "runner/timeline.h"
+#include "platform/timeline_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,11 +9,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "runner/quoting.h"
+#include "platform/quoting.h"
+
+namespace pf {
 
 namespace {
 
-using Kind = pf::TimelineEvent::Kind;
+using Kind = TimelineEvent::Kind;
 
 struct EventForm {
   const char* name;
@@ -56,7 +58,7 @@ bool int_in(const std::string& word, int low, int high, const char* what, int& v
   return true;
 }
 
-bool read_args(const EventForm& form, const std::vector<std::string>& args, pf::TimelineEvent& e,
+bool read_args(const EventForm& form, const std::vector<std::string>& args, TimelineEvent& e,
                std::string& why) {
   switch (form.kind) {
     case Kind::key:
@@ -109,7 +111,7 @@ LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& lin
 
 }  // namespace
 
-TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& event,
+TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event,
                                  std::string& why) {
   for (const char c : line) {
     if (control_byte(static_cast<unsigned char>(c))) {
@@ -122,7 +124,7 @@ TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& eve
   for (std::string word; words >> word;) w.push_back(word);
   if (w.empty() || w[0][0] == '#') return TimelineLine::skipped;
 
-  pf::TimelineEvent e;
+  TimelineEvent e;
   if (!int_in(w[0], 1, 100000000, "frame", e.frame, why)) return TimelineLine::malformed;
   if (w.size() < 2) {
     why = "no event after the frame number";
@@ -148,11 +150,33 @@ TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& eve
   return TimelineLine::event;
 }
 
-bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::TimelineEvent>& out,
-                    std::string& error) {
-  std::vector<pf::TimelineEvent> read;
+namespace {
+
+bool has_control_byte(const std::string& line) {
+  for (const char c : line)
+    if (control_byte(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+// The words of a line that does not begin with a frame number.
+bool header_words(const std::string& line, std::vector<std::string>& words) {
+  std::istringstream in(line);
+  words.clear();
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty() || words[0][0] == '#') return false;
+  const char c = words[0][0];
+  return !(c >= '0' && c <= '9') && c != '-' && c != '+';
+}
+
+}  // namespace
+
+bool parse_timeline(std::istream& in, const std::string& name, std::vector<TimelineEvent>& out,
+                    std::string& error, const HeaderLine& header) {
+  std::vector<TimelineEvent> read;
   std::vector<char> buffer;
   std::string line;
+  std::vector<std::string> words;
+  bool ordered = false;  // a header was read: the events come in frame order
   for (long number = 1;; ++number) {
     const auto fail = [&](const std::string& why) {
       error = escaped(name, path_shown) + ":" + std::to_string(number) + ": " + why;
@@ -163,10 +187,19 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::T
     if (got == LineRead::failed) return fail("cannot be read");
     if (got == LineRead::too_long)
       return fail("line longer than " + std::to_string(max_timeline_line) + " bytes");
-    pf::TimelineEvent e;
+    TimelineEvent e;
     std::string why;
+    if (header && header_words(line, words) && !has_control_byte(line)) {
+      if (!read.empty()) return fail("a header line after the events");
+      if (!header(words, why)) return fail(why);
+      ordered = true;
+      continue;
+    }
     switch (parse_timeline_line(line, e, why)) {
       case TimelineLine::event:
+        if (ordered && !read.empty() && e.frame < read.back().frame)
+          return fail("frame " + std::to_string(e.frame) + " comes after frame " +
+                      std::to_string(read.back().frame));
         read.push_back(e);
         break;
       case TimelineLine::skipped:
@@ -179,9 +212,9 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::T
   return true;
 }
 
-bool read_timeline_file(const std::string& path, std::vector<pf::TimelineEvent>& out,
-                        std::string& error) {
-  if (path == "-") return parse_timeline(std::cin, "stdin", out, error);
+bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out,
+                        std::string& error, const HeaderLine& header) {
+  if (path == "-") return parse_timeline(std::cin, "stdin", out, error, header);
   // A folder opens like a file here and then reads as nothing at all.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -193,5 +226,39 @@ bool read_timeline_file(const std::string& path, std::vector<pf::TimelineEvent>&
     error = "cannot read the input " + in_quotes(path, path_shown) + ": " + std::strerror(errno);
     return false;
   }
-  return parse_timeline(file, path, out, error);
+  return parse_timeline(file, path, out, error, header);
 }
+
+std::string event_line(const TimelineEvent& e) {
+  using K = TimelineEvent::Kind;
+  std::string line = std::to_string(e.frame) + " ";
+  switch (e.kind) {
+    case K::key:
+      return line + "key " + std::to_string(e.a);
+    case K::mouse:
+      return line + "mouse " + std::to_string(e.a);
+    case K::move:
+      return line + "move " + std::to_string(e.a) + " " + std::to_string(e.b);
+    case K::joy:
+      return line + "joy " + std::to_string(e.a);
+    case K::axis: {
+      char value[32];
+      const auto [end, ec] = std::to_chars(value, value + sizeof value, e.value);
+      return line + "axis " + (e.a == 0 ? "x " : "y ") +
+             (ec == std::errc() ? std::string(value, end) : "0");
+    }
+    case K::plug:
+      return line + "plug";
+    case K::unplug:
+      return line + "unplug";
+    case K::close:
+      return line + "close";
+    case K::suspend:
+      return line + "suspend";
+    case K::resume:
+      return line + "resume";
+  }
+  return line;
+}
+
+}  // namespace pf

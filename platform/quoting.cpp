@@ -1,4 +1,6 @@
-#include "runner/quoting.h"
+#include "platform/quoting.h"
+
+namespace pf {
 
 namespace {
 
@@ -37,3 +39,5 @@ std::string in_quotes(std::string_view text, size_t limit) {
   if (!whole) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }
+
+}  // namespace pf

@@ -1,7 +1,8 @@
 #pragma once
-// The runner's input timeline: one event a line, "FRAME EVENT ARGS", for
-// example "240 key 13" (Enter is hit in frame 240). Blank lines and lines
-// starting with '#' are skipped.
+// Timelines as text: the headless runner's input scripts and the game's
+// recordings. One event a line, "FRAME EVENT ARGS", for example "240 key 13"
+// (Enter is hit in frame 240). Blank lines and lines starting with '#' are
+// skipped.
 //
 //   key C        one press of key C (0..255)
 //   mouse B      one press of mouse button B (1 left, 2 right, 3 middle)
@@ -19,27 +20,45 @@
 //
 // A line is at most max_timeline_line bytes of text, spaces and tabs (the CR
 // of a CRLF file too); a control byte such as NUL makes it malformed.
+//
+// A recording starts with header lines whose first word is not a frame
+// number ("seed 42"); the reader that knows them takes them. In a file with a
+// header the events come in frame order, as a recording writes them.
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "platform/timeline.h"
+
+namespace pf {
 
 constexpr size_t max_timeline_line = 4096;
 
 enum class TimelineLine { event, skipped, malformed };
 
 // One line; on malformed, why says what is wrong with it.
-TimelineLine parse_timeline_line(const std::string& line, pf::TimelineEvent& event,
+TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event,
                                  std::string& why);
+
+// Offered the words of a header line: true if it takes the line, otherwise
+// false with the reason.
+using HeaderLine = std::function<bool(const std::vector<std::string>& words, std::string& why)>;
 
 // A whole timeline; on the first malformed or overlong line, or a failed
 // read, returns false with "NAME:LINE: why" in error and nothing added to out.
-bool parse_timeline(std::istream& in, const std::string& name, std::vector<pf::TimelineEvent>& out,
-                    std::string& error);
+// Without `header`, every line that is not skipped must be an event.
+bool parse_timeline(std::istream& in, const std::string& name, std::vector<TimelineEvent>& out,
+                    std::string& error, const HeaderLine& header = {});
 
 // The timeline in a file, "-" for standard input. Something that is not a
 // readable stream of text (a folder, a device of endless zeros) is an error.
-bool read_timeline_file(const std::string& path, std::vector<pf::TimelineEvent>& out,
-                        std::string& error);
+bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out,
+                        std::string& error, const HeaderLine& header = {});
+
+// One event as a line, without the line's end: "240 key 13". An axis value
+// is written so that it reads back as exactly the same float.
+std::string event_line(const TimelineEvent& e);
+
+}  // namespace pf
