@@ -1,13 +1,18 @@
 #include "platform/headless/headless_backend.h"
 
-#include <cstring>
-
 #include "platform/audio_record.h"
 #include "platform/draw.h"
+#include "platform/render/frame_canvas.h"
 
 namespace pf {
 
-HeadlessBackend::HeadlessBackend() : frame_(static_cast<size_t>(screen_w) * screen_h, 0) {}
+namespace {
+
+constexpr size_t frame_size = static_cast<size_t>(screen_w) * screen_h;
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() : frame_(std::make_shared<std::vector<uint32_t>>(frame_size)) {}
 
 bool HeadlessBackend::open_display(const std::string& title, std::string*) {
   title_ = title;
@@ -16,7 +21,13 @@ bool HeadlessBackend::open_display(const std::string& title, std::string*) {
 }
 
 void HeadlessBackend::show_frame(const uint32_t* pixels) {
-  std::memcpy(frame_.data(), pixels, frame_.size() * sizeof(uint32_t));
+  render::Canvas& canvas = frame_canvas();
+  if (pixels == canvas.pixels()) {
+    frame_.reset();  // let the canvas draw the next frame into it
+    frame_ = canvas.hand_over();
+    return;
+  }
+  frame_ = std::make_shared<std::vector<uint32_t>>(pixels, pixels + frame_size);
 }
 
 void HeadlessBackend::frame_presented() {

@@ -5,6 +5,7 @@
 // from a timeline of events by frame number.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class HeadlessBackend : public Backend {
   // --- What happened ---
   int presentations() const { return presented_; }
   // The frame shown last: 640 x 480 pixels 0x00RRGGBB, rows top first.
-  const std::vector<uint32_t>& last_frame() const { return frame_; }
+  const std::vector<uint32_t>& last_frame() const { return *frame_; }
   bool display_open() const { return display_open_; }
   const std::string& title() const { return title_; }
   bool pointer_hidden() const { return pointer_hidden_; }
@@ -72,7 +73,9 @@ class HeadlessBackend : public Backend {
   int close_after_ = -1;
   bool close_due_ = false;
   std::function<void(int)> hook_;
-  std::vector<uint32_t> frame_;
+  // The game's own frame is kept as it was handed over, without a copy;
+  // any other pixels are copied.
+  std::shared_ptr<const std::vector<uint32_t>> frame_;
   int64_t clock_ms_ = 0;
   int64_t sound_carry_ = 0;  // thousandths of a sample not yet played out
   InputSink sink_;

@@ -62,7 +62,25 @@ int clamp_byte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 }  // namespace
 
-Canvas::Canvas() : px_(static_cast<size_t>(width) * height, 0), cleared_(height, 0) {}
+Canvas::Canvas()
+    : back_(std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height, 0)),
+      px_(back_->data()),
+      marks_(height, kRowReady) {}
+
+Canvas::Frame Canvas::hand_over() {
+  settle_rows(0, height);
+  // The buffer handed over the time before is drawn into next, unless
+  // someone still holds it.
+  std::shared_ptr<std::vector<uint32_t>> next = std::move(shown_);
+  if (!next || next.use_count() != 1)
+    next = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height);
+  shown_ = std::move(back_);
+  back_ = std::move(next);
+  px_ = back_->data();
+  std::fill(marks_.begin(), marks_.end(), uint8_t{kRowShown});
+  marked_rows_ = height;
+  return shown_;
+}
 
 void Canvas::set_color(int r, int g, int b) {
   r_ = r, g_ = g, b_ = b;
@@ -81,26 +99,30 @@ void Canvas::set_alpha(float alpha) {
 }
 
 void Canvas::cls() {
-  std::fill(cleared_.begin(), cleared_.end(), uint8_t{1});
-  cleared_rows_ = height;
+  std::fill(marks_.begin(), marks_.end(), uint8_t{kRowBlack});
+  marked_rows_ = height;
 }
 
 void Canvas::settle_marked(int y0, int y1) const {
   y0 = std::max(y0, 0);
   y1 = std::min(y1, static_cast<int>(height));
   for (int y = y0; y < y1; ++y) {
-    if (!cleared_[y]) continue;
-    std::fill_n(px_.data() + static_cast<size_t>(y) * width, width, 0u);
-    cleared_[y] = 0;
-    --cleared_rows_;
+    if (marks_[y] == kRowReady) continue;
+    uint32_t* row = px_ + static_cast<size_t>(y) * width;
+    if (marks_[y] == kRowBlack)
+      std::fill_n(row, width, 0u);
+    else
+      std::memcpy(row, shown_->data() + static_cast<size_t>(y) * width, width * sizeof *row);
+    marks_[y] = kRowReady;
+    --marked_rows_;
   }
 }
 
 void Canvas::cover_rows(int y0, int y1) {
-  if (cleared_rows_ == 0) return;
+  if (marked_rows_ == 0) return;
   for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(height)); ++y) {
-    cleared_rows_ -= cleared_[y];
-    cleared_[y] = 0;
+    marked_rows_ -= marks_[y] != kRowReady;
+    marks_[y] = kRowReady;
   }
 }
 
@@ -120,12 +142,12 @@ void Canvas::update_plain_fill() {
 // and the blend's mode switch. Anything else returns false and goes the
 // long way.
 bool Canvas::draw_plain_block(float x, float y, float w, float h) {
-  if (cleared_rows_ != 0) return false;  // whole rows after a clear need not be cleared first
+  if (marked_rows_ != 0) return false;  // whole rows after a clear need not be cleared first
   if (!(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width && y + h <= height)) return false;
   const int ix = static_cast<int>(x), iy = static_cast<int>(y);
   const int iw = static_cast<int>(w), ih = static_cast<int>(h);
   if (float(ix) != x || float(iy) != y || float(iw) != w || float(ih) != h) return false;
-  uint32_t* dst = px_.data() + static_cast<size_t>(iy) * width + ix;
+  uint32_t* dst = px_ + static_cast<size_t>(iy) * width + ix;
   if (iw == 8) {  // one 32-byte copy of a ready pattern per row
     uint32_t pattern[8];
     std::fill_n(pattern, 8, src_);
@@ -154,8 +176,8 @@ void Canvas::draw_rect(float x, float y, float w, float h) {
       cover_rows(y0, y1);
     else
       settle_rows(y0, y1);
-    blend_rect(px_.data() + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_,
-               src_, ai_);
+    blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_, src_,
+               ai_);
     return;
   }
 
@@ -175,8 +197,8 @@ void Canvas::draw_rect(float x, float y, float w, float h) {
     if (x0 >= x1) return;
     if (y0 >= y1) return;
     settle_rows(y0, y1);
-    blend_rect(px_.data() + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_,
-               src_, ai_);
+    blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_, src_,
+               ai_);
     return;
   }
 
@@ -195,13 +217,13 @@ void Canvas::draw_rect(float x, float y, float w, float h) {
       if (!(inside_x(t.local_x(dx, dy)) && inside_y(t.local_y(dx, dy)))) break;
       ++b;
     }
-    if (a < b) blend_span(px_.data() + static_cast<size_t>(py) * width + a, b - a, blend_, src_, ai_);
+    if (a < b) blend_span(px_ + static_cast<size_t>(py) * width + a, b - a, blend_, src_, ai_);
   }
 }
 
 void Canvas::plot(int x, int y) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
-  blend_span(px_.data() + static_cast<size_t>(y) * width + x, 1, blend_, src_, ai_);
+  blend_span(px_ + static_cast<size_t>(y) * width + x, 1, blend_, src_, ai_);
 }
 
 void Canvas::draw_line(float x1, float y1, float x2, float y2, bool last_pixel) {
@@ -228,7 +250,7 @@ void Canvas::draw_line(float x1, float y1, float x2, float y2, bool last_pixel) 
     if (ay < 0 || ay >= height || n <= 0) return;
     lo = std::max(lo, 0L);
     hi = std::min(hi, long(width));
-    if (lo < hi) blend_span(px_.data() + ay * width + lo, int(hi - lo), blend_, src_, ai_);
+    if (lo < hi) blend_span(px_ + ay * width + lo, int(hi - lo), blend_, src_, ai_);
     return;
   }
   // Bresenham along the major axis; the minor axis steps when the error

@@ -17,6 +17,7 @@
 //   min(255, dst + (src * ai + 127) / 255); multiply (src * dst + 127) / 255.
 //   Any other mode number draws as solid.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -33,16 +34,27 @@ class Canvas {
   static constexpr int height = 480;
 
   Canvas();
+  // One frame's pixels belong to one canvas.
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
   // Rows top first, width * height pixels.
   const uint32_t* pixels() const {
     settle_rows(0, height);
-    return px_.data();
+    return px_;
   }
   uint32_t pixel(int x, int y) const {
     settle_rows(y, y + 1);
     return px_[static_cast<size_t>(y) * width + x];
   }
+
+  // A finished frame, handed over to be shown: nothing writes into it while
+  // anyone holds it. Drawing goes on in another buffer that reads exactly as
+  // the frame handed over (a row is copied across only when something reads
+  // it or draws into part of it before covering it whole), so a back end
+  // keeps the frame it shows without copying it.
+  using Frame = std::shared_ptr<const std::vector<uint32_t>>;
+  Frame hand_over();
 
   void set_color(int r, int g, int b);  // stored as given, used clamped to 0..255
   void get_color(int& r, int& g, int& b) const;
@@ -91,12 +103,14 @@ class Canvas {
   void draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0);
   void plot(int x, int y);
 
-  // cls only marks rows as black; a row is really cleared when something
-  // first reads it or draws into part of it, and not at all when a drawing
-  // covers it whole (the sky's bands). settle_rows clears the marked rows of
-  // [y0, y1); cover_rows forgets the marks of rows about to be overwritten.
+  // cls only marks rows as black, and a hand-over marks them as the frame
+  // handed over; a row is really cleared or copied when something first reads
+  // it or draws into part of it, and not at all when a drawing covers it
+  // whole (the sky's bands). settle_rows does the marked rows of [y0, y1);
+  // cover_rows forgets the marks of rows about to be overwritten.
+  enum RowMark : uint8_t { kRowReady = 0, kRowBlack = 1, kRowShown = 2 };
   void settle_rows(int y0, int y1) const {
-    if (cleared_rows_ != 0) settle_marked(y0, y1);
+    if (marked_rows_ != 0) settle_marked(y0, y1);
   }
   void settle_marked(int y0, int y1) const;
   void cover_rows(int y0, int y1);
@@ -108,10 +122,13 @@ class Canvas {
   void update_plain_fill();
   bool draw_plain_block(float x, float y, float w, float h);
 
-  // Mutable: reading a frame whose clear is still pending does the clear.
-  mutable std::vector<uint32_t> px_;
-  mutable std::vector<uint8_t> cleared_;  // per row: marked black by cls
-  mutable int cleared_rows_ = 0;
+  // A const reader may still write pixels: reading a row whose clear or copy
+  // is pending does it first.
+  std::shared_ptr<std::vector<uint32_t>> back_;   // drawn into
+  std::shared_ptr<std::vector<uint32_t>> shown_;  // the frame handed over last
+  uint32_t* px_;                                  // back_'s pixels
+  mutable std::vector<uint8_t> marks_;            // per row, a RowMark
+  mutable int marked_rows_ = 0;
   int r_ = 255, g_ = 255, b_ = 255;  // as given
   uint32_t src_ = 0xffffff;          // clamped, 0x00RRGGBB
   float alpha_ = 1;                  // as given

@@ -123,7 +123,7 @@ void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, flo
       const float dy = (py + 0.5f) - ay;
       const float v = (plain ? dy : t.local_y(0.0f, dy)) + ty0;
       if (!(v >= 0 && v < fh)) continue;
-      uint32_t* dst = px_.data() + static_cast<size_t>(py) * width + first;
+      uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
       const Tap ty = tex.filtered ? linear_tap(v, tex.h) : Tap{int(v), int(v), 0};
       const uint32_t* r0 = tex.texels + static_cast<size_t>(ty.i0) * tex.w;
       const uint32_t* r1 = tex.texels + static_cast<size_t>(ty.i1) * tex.w;
@@ -149,7 +149,7 @@ void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, flo
 
   for (int py = y0; py < y1; ++py) {
     const float dy = (py + 0.5f) - ay;
-    uint32_t* dst = px_.data() + static_cast<size_t>(py) * width;
+    uint32_t* dst = px_ + static_cast<size_t>(py) * width;
     for (int px = x0; px < x1; ++px) {
       const float dx = (px + 0.5f) - ax;
       const float u = t.local_x(dx, dy) + tx0, v = t.local_y(dx, dy) + ty0;
