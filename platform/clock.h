@@ -13,5 +13,8 @@ void seed_rnd(int seed);
 double rnd(double low, double high);
 // The seed the generator really got (a replay or the runner fixes it).
 int rnd_seed();
+// From now on seed_rnd gives the generator this seed, whatever it is asked
+// for: a replay plays the recorded game's own.
+void fix_rnd_seed(int seed);
 
 }  // namespace pf

@@ -37,6 +37,8 @@ double rnd(double low, double high) {
 
 int rnd_seed() { return seeded_with; }
 
+void fix_rnd_seed(int seed) { backend().fix_seed(seed); }
+
 int millisecs() { return static_cast<int>(backend().now_ms()); }
 
 void delay(int ms) {

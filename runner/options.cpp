@@ -6,7 +6,8 @@
 
 const char* const runner_usage =
     "usage: orlenvault-headless [--dir DIR] [--seed N] [--frames N] [--input FILE]\n"
-    "                           [--shot N:PATH]... [--trace PATH]\n";
+    "                           [--shot N:PATH]... [--trace PATH] [--record FILE]\n"
+    "  --input takes a timeline or a recording made by orlenvault --record.\n";
 
 namespace {
 
@@ -28,7 +29,8 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
       continue;
     }
     const bool takes_value = flag == "--dir" || flag == "--seed" || flag == "--frames" ||
-                             flag == "--input" || flag == "--shot" || flag == "--trace";
+                             flag == "--input" || flag == "--shot" || flag == "--trace" ||
+                             flag == "--record";
     if (!takes_value) {
       error = "unknown argument " + pf::in_quotes(flag);
       return false;
@@ -49,15 +51,19 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
         error = "--seed needs a whole number, not " + pf::in_quotes(value);
         return false;
       }
+      o.seed_given = true;
     } else if (flag == "--frames") {
       if (!to_int(value, o.frames) || o.frames < 1) {
         error = "--frames needs a whole number of at least 1, not " + pf::in_quotes(value);
         return false;
       }
+      o.frames_given = true;
     } else if (flag == "--input") {
       o.input = value;
     } else if (flag == "--trace") {
       o.trace = value;
+    } else if (flag == "--record") {
+      o.record = value;
     } else {  // --shot N:PATH
       const size_t colon = value.find(':');
       ShotRequest shot;

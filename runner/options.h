@@ -1,7 +1,7 @@
 #pragma once
 // The headless runner's command line:
 //   orlenvault-headless [--dir DIR] [--seed N] [--frames N] [--input FILE]
-//                       [--shot N:PATH]... [--trace PATH]
+//                       [--shot N:PATH]... [--trace PATH] [--record FILE]
 #include <string>
 #include <vector>
 
@@ -13,10 +13,16 @@ struct ShotRequest {
 struct RunnerOptions {
   std::string dir;    // the program folder; empty: the binary's own folder
   int seed = 1;       // what the game's generator is seeded with
+  bool seed_given = false;
   int frames = 5000;  // a close request arrives when this presentation returns
-  std::string input;  // input timeline file, "-" for standard input, empty for none
+  bool frames_given = false;
+  // Input timeline or recording, "-" for standard input, empty for none. A
+  // recording brings its own seed (unless --seed is given) and, unless
+  // --frames is given, runs until one frame after its last event.
+  std::string input;
   std::vector<ShotRequest> shots;
   std::string trace;  // JSON Lines file, empty for none
+  std::string record;  // a recording of the run, as the real game writes one; empty for none
   bool help = false;
 };
 

@@ -16,6 +16,7 @@
 #include "runner/options.h"
 #include "platform/quoting.h"
 #include "runner/recorder.h"
+#include "shell/recording.h"
 #include "platform/timeline_file.h"
 
 namespace {
@@ -41,8 +42,19 @@ int main(int argc, char** argv) {
 
   // Every path the user gave is taken from where the runner was started,
   // before it moves into the program folder.
-  std::vector<pf::TimelineEvent> events;
-  if (!opt.input.empty() && !pf::read_timeline_file(opt.input, events, error)) return refuse(error);
+  recording_tag input;
+  if (!opt.input.empty() && !read_recording(opt.input, input, error)) return refuse(error);
+  launch_tag launch;
+  if (input.has_start) {
+    // A recording: its own seed, best score and options, and its own end.
+    if (opt.seed_given) input.seed = opt.seed;
+    if (!opt.frames_given) opt.frames = input.events.empty() ? 1 : input.events.back().frame + 1;
+    launch.replay = &input;
+  }
+  if (!opt.record.empty()) {
+    if (!open_recording(opt.record, error)) return refuse(error);
+    launch.record = true;
+  }
   Recorder recorder;
   if (!opt.trace.empty() && !recorder.open_trace(opt.trace, error)) return refuse(error);
   for (ShotRequest shot : opt.shots) {
@@ -66,10 +78,10 @@ int main(int argc, char** argv) {
   // The trace lists the effects started each frame; without a trace nobody
   // takes the record, and a long run would pile it up.
   pf::record_started_sounds(!opt.trace.empty());
-  backend.queue(events);
+  if (!input.has_start) backend.queue(input.events);
   backend.close_after(opt.frames);
   backend.on_present([&](int n) { recorder.presented(n, backend.last_frame().data()); });
-  int status = run_game_headless(backend);
+  int status = run_game_headless(backend, launch);
 
   const std::vector<std::string> problems = recorder.finish(backend.presentations());
   for (const std::string& p : problems)

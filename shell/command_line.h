@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line:
-//   orlenvault [--window | --fullscreen]
+//   orlenvault [--window | --fullscreen] [--record FILE | --replay FILE]
 //   orlenvault --help | --version
 #include <string>
 #include <vector>
@@ -9,6 +9,8 @@
 
 struct command_tag {
   launch_tag launch;
+  std::string record;  // write a recording of the game here
+  std::string replay;  // play this recording back
   bool help = false;
   bool version = false;
 };
@@ -16,6 +18,7 @@ struct command_tag {
 extern const char* const game_usage;
 
 // args without the program name. False with a one-line reason for an
-// unknown option or a stray argument.
+// unknown option, a stray argument, an option without its file, or both a
+// recording and a replay.
 bool parse_command_line(const std::vector<std::string>& args, command_tag& out,
                         std::string& error);

@@ -19,16 +19,25 @@
 #include "shell/intro.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/recording.h"
 #include "shell/settings.h"
 #include "shell/sound.h"
 
 int32_t game_mode = 0;
 int32_t quit_game = 0;
+int32_t keep_files = 1;
 
 namespace {
 
 int32_t start_up(const launch_tag& how) {
   quit_game = 0;
+  keep_files = how.replay ? 0 : 1;
+  // A replay's input is there from the first question the game asks.
+  if (how.replay) {
+    pf::replay_input(how.replay->events);
+    pf::fix_rnd_seed(how.replay->seed);
+  }
+  if (how.record) take_recorded_input();
   register_assets();
   pf::set_app_title("Orlenvault");
   // The player's choices of the last run, the window's among them, before
@@ -44,7 +53,9 @@ int32_t start_up(const launch_tag& how) {
   // of start-up runs, so the intro's first frame is not held up by it. Not
   // before the display is open: without one, its line is the only one.
   pf::prefetch_sound(pf::sound_path("music.ogg"), pf::sound_loop);
-  pf::set_rescue([] { keep_new_best(); });
+  pf::set_rescue([] {
+    if (keep_files) keep_new_best();
+  });
   pf::set_mask_color(0, 0, 0);
   // Masked, nearest-neighbour pictures: black is see-through, nothing blurs.
   pf::set_auto_image_flags(9);
@@ -66,7 +77,18 @@ int32_t start_up(const launch_tag& how) {
   kvd->slc(200, 0, 0, 0, 80, 0);
   load_assets();
   best_score_io(0);
+  if (how.replay && how.replay->has_start) {
+    // The recorded game started from its own best score and options.
+    const recording_tag& r = *how.replay;
+    player->best_sc = r.best;
+    retro_fx = r.options.retro_fx;
+    sound_lvl = r.options.sound_lvl;
+    sound_vol = r.options.sound_vol;
+    music_lvl = r.options.music_lvl;
+    music_vol = r.options.music_vol;
+  }
   player_tag::reset(1);
+  if (how.record) start_recording();
   intro_splash(-25);
   game_mode = 4;
   pf::move_mouse(320, 240);
@@ -95,7 +117,7 @@ int32_t run_frame() {
   mode_keys();
   // A game has just ended, however it ended: a new best score goes to the
   // file at once rather than waiting for the exit.
-  if (game_mode == 4 && was != 4) keep_new_best();
+  if (game_mode == 4 && was != 4 && keep_files) keep_new_best();
   suspend_check();
   return 0;
 }
@@ -105,8 +127,11 @@ int32_t exit_sequence() {
   if (music) pf::stop_channel(music_chn);
   // Saved before the wait: a second close signal or a lost display during
   // it must not cost the best score.
-  best_score_io(1);
-  settings_io(1);
+  if (keep_files) {
+    best_score_io(1);
+    settings_io(1);
+  }
+  close_recording();
   if (music) pf::delay(500);
   return 0;
 }

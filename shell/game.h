@@ -5,10 +5,19 @@
 extern int32_t game_mode;  // 2 playing, 3 paused, 4 title menu
 extern int32_t quit_game;  // non-zero ends the frame loop after the current frame
 
+struct recording_tag;
+
 // What the command line asks of a run.
 struct launch_tag {
   int32_t window = 0;  // 0 as saved, 1 in a window, 2 over the whole desktop
+  bool record = false;  // a recording was opened (open_recording): write it
+  // Replays this recording instead of the player's input, from its seed,
+  // best score and options; a replay changes no file of the player's.
+  const recording_tag* replay = nullptr;
 };
+
+// 0 while a replay runs: the best score and the settings are not written.
+extern int32_t keep_files;
 
 // Runs the whole game once on the installed back end; returns the exit status.
 int game_main(const launch_tag& how = {});

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/quoting.h"
 #include "shell/options.h"
 
 namespace {
@@ -21,24 +22,6 @@ constexpr int max_window = 16384;
 
 std::string file_path() {
   return pf::user_path("settings.txt");
-}
-
-// A word of the file as it may be shown in a message: cut short, and
-// anything but plain printable text written as \xHH.
-std::string shown(const std::string& word) {
-  std::string out;
-  for (size_t i = 0; i < word.size() && i < 40; ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  if (word.size() > 40) out += "...";
-  return out;
 }
 
 bool whole_int(const std::string& w, int lo, int hi, int32_t& out) {
@@ -85,7 +68,7 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
     std::string key, value, extra;
     if (!(words >> key) || key[0] == '#') continue;
     if (!(words >> value) || (words >> extra)) {
-      complain(number, "\"" + shown(key) + "\" wants one value");
+      complain(number, pf::in_quotes(key) + " wants one value");
       continue;
     }
     bool ok = true;
@@ -108,10 +91,10 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
     } else if (key == "window_height") {
       ok = whole_int(value, 0, max_window, got.window.height);
     } else {
-      complain(number, "unknown setting \"" + shown(key) + "\"");
+      complain(number, "unknown setting " + pf::in_quotes(key));
       continue;
     }
-    if (!ok) complain(number, "\"" + shown(value) + "\" is no value for " + key);
+    if (!ok) complain(number, pf::in_quotes(value) + " is no value for " + key);
   }
   if (!(sound_lvl && sound_vol)) {
     got.sound_lvl = defaults.sound_lvl;

@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib/x_session.sh"
 # lands here and not in the build folder.
 cp "$build/orlenvault" "$work/" || exit 1
 cp -r "$build/data" "$work/data" || exit 1
-rm -f "$work/data/hiscore.dat"
+rm -f "$work/data/hiscore.dat" "$work/data/settings.txt"
 
 start_x_session
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "$work/orlenvault"

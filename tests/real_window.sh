@@ -7,8 +7,13 @@
 # Usage: real_window.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: real_window.sh BUILD_DIR}
-game="$build/orlenvault"
 work=$(mktemp -d)
+# A copy of the program beside its data, so what it saves at exit (best
+# score, settings) lands here, and nothing a run in the build folder left
+# there (a window in place of full screen, say) changes what is tested.
+mkdir -p "$work/game" && cp "$build/orlenvault" "$work/game/" && cp -r "$build/data" "$work/game/" &&
+  rm -f "$work/game/data/hiscore.dat" "$work/game/data/settings.txt" || exit 1
+game="$work/game/orlenvault"
 failures=0
 
 source "$(dirname "$0")/lib/x_session.sh"

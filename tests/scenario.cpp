@@ -61,9 +61,10 @@ RunResult run_headless(const Scenario& s) {
     made_folders.dirs.push_back(run.dir);
     fs::copy(fs::path(OV_BINARY_DIR) / "data", fs::path(run.dir) / "data",
              fs::copy_options::recursive);
-    // A game played in the build folder leaves its best score there; a new
-    // folder starts without one, as on a first run.
+    // A game played in the build folder leaves its best score and settings
+    // there; a new folder starts without them, as on a first run.
     fs::remove(fs::path(run.dir) / "data" / "hiscore.dat");
+    fs::remove(fs::path(run.dir) / "data" / "settings.txt");
   } else {
     run.dir = s.dir;
   }

@@ -52,13 +52,15 @@ inline int first_in_mode(const Trace& t, int mode) {
   return 0;
 }
 
-// A new program folder with the data files beside it and no best-score file
-// (a run of the real program in the build folder may have left one there).
+// A new program folder with the data files beside it and neither a
+// best-score file nor settings (a run of the real program in the build
+// folder may have left them there).
 inline std::string fresh_program_folder(const char* prefix = "/tmp/orlenvault-shell-XXXXXX") {
   namespace fs = std::filesystem;
   std::string tmpl = prefix;
   const fs::path dir = mkdtemp(tmpl.data());
   fs::copy(fs::path(OV_BINARY_DIR) / "data", dir / "data", fs::copy_options::recursive);
   fs::remove(dir / "data" / "hiscore.dat");
+  fs::remove(dir / "data" / "settings.txt");
   return dir.string();
 }

@@ -38,7 +38,7 @@ for n in "${counts[@]}"; do
   run="$work/run-$n"
   mkdir -p "$run"
   cp -r "$build/data" "$run/"
-  rm -f "$run/data/hiscore.dat"
+  rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
   echo "== $n frames"
   (cd "$run" && "$work/pilot" "$n" 1 "$work/timeline-$n.txt")
   mv "$run/data/hiscore.dat" "$work/pilot-best-$n.dat"

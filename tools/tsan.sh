@@ -60,7 +60,7 @@ done
 echo "== the program: intro and title with sound on SDL's audio thread, then SIGTERM"
 cp "$build/orlenvault" "$work/"
 cp -r "$build/data" "$work/data"
-rm -f "$work/data/hiscore.dat"
+rm -f "$work/data/hiscore.dat" "$work/data/settings.txt"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" \
   "$work/orlenvault" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!

@@ -11,6 +11,7 @@
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/options.h"
+#include "shell/recording.h"
 
 int main(int argc, char** argv) {
   pf::catch_fatal_errors();
@@ -27,6 +28,24 @@ int main(int argc, char** argv) {
   if (command.version) {
     std::printf("orlenvault %s\n", game_version);
     return 0;
+  }
+  // The files named on the command line are taken from where the program was
+  // started, before it moves into its own folder; a bad one stops it here,
+  // before any window.
+  recording_tag replay;
+  if (!command.replay.empty()) {
+    if (!read_recording(command.replay, replay, error)) {
+      std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
+      return 2;
+    }
+    command.launch.replay = &replay;
+  }
+  if (!command.record.empty()) {
+    if (!open_recording(command.record, error)) {
+      std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
+      return 2;
+    }
+    command.launch.record = true;
   }
   // The data folder lies beside the program, wherever it was started from;
   // an installed game keeps the player's files in the player's own folder.

@@ -63,7 +63,7 @@ press_until() {
 # score yet: the best score it writes lands there, not in the build folder.
 program_folder() {
   mkdir -p "$1" && cp "$build/orlenvault" "$1/" && cp -r "$build/data" "$1/data" || exit 1
-  rm -f "$1/data/hiscore.dat"
+  rm -f "$1/data/hiscore.dat" "$1/data/settings.txt"
 }
 
 # The best score in folder $1's file (4 bytes, little-endian), "none" when
