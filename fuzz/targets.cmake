@@ -5,4 +5,6 @@ set(OV_FUZZ_TARGETS
   decode_vorbis:ov_platform
   best_score:ov_game
   timeline:ov_runner
-  runner_args:ov_runner)
+  runner_args:ov_runner
+  settings:ov_game
+  recording:ov_game)
