@@ -9,7 +9,7 @@
 namespace pf {
 
 namespace render {
-struct TexelRunCache;
+struct PictureCache;
 }
 
 // Image flag bits. The game uses masked images sampled nearest-neighbour.
@@ -28,9 +28,10 @@ struct Image {
   float handle_y = 0;
   std::vector<std::vector<uint32_t>> frames;  // each width * height texels
   // Whatever changes texels in place (a screen grab) counts this up, so the
-  // renderer works out again what it keeps about the picture's clear texels.
+  // renderer works out again what it keeps about the picture (where its
+  // clear texels lie, a copy tinted in the colour it is drawn with).
   uint32_t texel_version = 0;
-  mutable std::shared_ptr<render::TexelRunCache> draw_cache;
+  mutable std::shared_ptr<render::PictureCache> draw_cache;  // what the renderer keeps about it
 };
 using ImageRef = std::shared_ptr<Image>;
 

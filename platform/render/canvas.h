@@ -28,6 +28,10 @@
 
 namespace pf::render {
 
+struct Coverage;
+struct CoverageMask;
+struct PixelBox;
+
 class Canvas {
  public:
   static constexpr int width = 640;
@@ -101,6 +105,17 @@ class Canvas {
     int frame;
   };
   void draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0);
+  // Unturned (or turned half round) pictures, sampled column by column and
+  // row by row.
+  void draw_separable(const Texture& tex, const PixelBox& box, float ax, float ay, float tx0,
+                      float ty0);
+  // Pictures of one colour (glyphs): samples the coverage of each pixel of
+  // the box's rows into m (cols are the taps of the n columns from screen
+  // column first on; row_tap gives each row's), then blends it.
+  template <typename RowTap>
+  void fill_mask(CoverageMask& m, const Coverage& cov, const Texture& tex, const Tap* cols, int n,
+                 bool straight, const PixelBox& box, int first, RowTap row_tap);
+  void blend_mask(const CoverageMask& m, const Coverage& cov);
   void plot(int x, int y);
 
   // cls only marks rows as black, and a hand-over marks them as the frame
@@ -114,6 +129,13 @@ class Canvas {
   }
   void settle_marked(int y0, int y1) const;
   void cover_rows(int y0, int y1);
+  // Row y about to be drawn: covered says the drawing overwrites all of it.
+  void prepare_row(int y, bool covered) {
+    if (marked_rows_ == 0 || marks_[y] == kRowReady) return;
+    if (!covered) return settle_marked(y, y + 1);
+    marks_[y] = kRowReady;
+    --marked_rows_;
+  }
   // The rows a one-colour run in the current mode writes without reading.
   bool run_is_opaque() const;
   // Whether rectangles now simply write the colour over the screen's own
@@ -140,7 +162,8 @@ class Canvas {
   bool plain_fill_ = true;
   FontRef font_;
   std::vector<ColumnSums> sums_;  // scratch for linear sampling
-
+  std::vector<uint16_t> across_;  // scratch for one-colour pictures, texel rows weighed across
+  std::vector<uint8_t> across_done_;
 };
 
 }  // namespace pf::render

@@ -1,5 +1,6 @@
 #include "platform/render/texel_span.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/render/blend.h"
@@ -69,7 +70,38 @@ template <int Mode, bool Opaque = false>
     run_blocks<Mode, true, Opaque>(dst, src, n, color, alpha);
 }
 
+template <int Mode>
+[[gnu::always_inline]] inline void runs_in_mode(uint32_t* dst, const uint32_t* row,
+                                                const uint32_t* tinted, const TexelRun* begin,
+                                                const TexelRun* end, int c0, int n, uint32_t color,
+                                                float alpha) {
+  for (const TexelRun* r = begin; r != end; ++r) {
+    const int a = std::max(r->start, c0), b = std::min(r->start + r->len, c0 + n);
+    if (a >= b) continue;
+    if (!r->opaque)
+      run_mode<Mode>(dst + (a - c0), row + a, b - a, color, alpha);
+    else if (Mode != kLight && tinted)
+      std::memcpy(dst + (a - c0), tinted + a, sizeof(uint32_t) * size_t(b - a));
+    else
+      run_mode<Mode, true>(dst + (a - c0), row + a, b - a, color, alpha);
+  }
+}
+
 }  // namespace
+
+OV_WIDE_VECTORS
+void blend_texel_runs(uint32_t* dst, const uint32_t* row, const uint32_t* tinted,
+                      const TexelRun* begin, const TexelRun* end, int c0, int n, int mode,
+                      uint32_t color, float alpha) {
+  switch (mode) {
+    case kMasked:
+      return runs_in_mode<kMasked>(dst, row, tinted, begin, end, c0, n, color, alpha);
+    case kAlpha:
+      return runs_in_mode<kAlpha>(dst, row, tinted, begin, end, c0, n, color, alpha);
+    default:
+      return runs_in_mode<kLight>(dst, row, tinted, begin, end, c0, n, color, alpha);
+  }
+}
 
 OV_WIDE_VECTORS
 void blend_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color,

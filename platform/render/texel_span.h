@@ -6,6 +6,8 @@
 // the same ones, in the same order, for every pixel and every machine.
 #include <cstdint>
 
+#include "platform/render/texel_runs.h"
+
 namespace pf::render {
 
 // color is the clamped drawing colour 0x00RRGGBB, alpha the clamped alpha.
@@ -16,6 +18,15 @@ void blend_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t 
 // worked out once rather than per texel.
 void blend_opaque_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color,
                          float alpha);
+
+// One picture row drawn run by run (see texel_runs.h), in the masked, alpha
+// or additive mode: the texel columns [c0, c0 + n) of row go to dst[0, n),
+// skipping the clear texels between runs. tinted, when given, is the same
+// row already multiplied by the colour; the caller gives it only when an
+// opaque texel's pixel is exactly that (masked, or alpha at full strength).
+void blend_texel_runs(uint32_t* dst, const uint32_t* row, const uint32_t* tinted,
+                      const TexelRun* begin, const TexelRun* end, int c0, int n, int mode,
+                      uint32_t color, float alpha);
 
 // A fragment's alpha a is texel alpha / 255 times the drawing alpha; the
 // renderer works with a * 255, computed as the float product texel alpha x

@@ -1,11 +1,15 @@
 // Pictures and text: textured quads mapped back texel by texel.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/blend.h"
 #include "platform/render/bounds.h"
 #include "platform/render/canvas.h"
+#include "platform/render/coverage_span.h"
 #include "platform/render/linear_rows.h"
+#include "platform/render/picture_cache.h"
 #include "platform/render/sampler.h"
 #include "platform/render/texel_runs.h"
 #include "platform/render/texel_span.h"
@@ -58,95 +62,17 @@ int Canvas::text_height(std::string_view) const { return font_ ? font_->line_hei
 
 void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0) {
   if (tf_.degenerate()) return;
+  // Below one half the masked test drops every texel, however opaque.
+  if (blend_ == kMasked && !masked_pass_) return;
   const Transform& t = tf_;
   const PixelBox box = candidate_box(t, ax, ay, -double(tx0), double(tex.w) - tx0, -double(ty0),
                                      double(tex.h) - ty0, width, height);
   if (box.empty()) return;
+  if (t.separable()) return draw_separable(tex, box, ax, ay, tx0, ty0);
+
   const int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
   settle_rows(y0, y1);
   const float fw = float(tex.w), fh = float(tex.h);
-  const auto blend = [&](uint32_t* dst, const uint32_t* texels, int n) {
-    blend_texels(dst, texels, n, blend_, src_, alpha_used_);
-  };
-
-  if (t.separable()) {
-    // u depends on the column alone and v on the row alone: work out each
-    // column's texel (or linear tap) once for the whole picture. Covered
-    // columns form one run because the mapping is monotonic.
-    Tap cols[width];
-    const bool plain = t.plain();
-    int first = x1, last = x0;
-    for (int px = x0; px < x1; ++px) {
-      // At scale 1 unturned the mapping is the offset itself (the same value
-      // the division by 1 would give).
-      const float dx = (px + 0.5f) - ax;
-      const float u = (plain ? dx : t.local_x(dx, 0.0f)) + tx0;
-      if (!(u >= 0 && u < fw)) continue;
-      first = std::min(first, px);
-      last = std::max(last, px + 1);
-      cols[px] = tex.filtered ? linear_tap(u, tex.w) : Tap{int(u), int(u), 0};
-    }
-    if (first >= last) return;
-    const int n = last - first;
-    // Texels one to one with pixels (scale 1, or linear taps all on texel
-    // centres): rows of the picture blend straight in.
-    bool straight = true;
-    for (int px = first; px < last && straight; ++px)
-      straight = cols[px].i0 == cols[first].i0 + (px - first) && cols[px].w == 0;
-    uint32_t line[width];
-    // Texel columns that linear sampling reads, for the row sums.
-    int u_lo = tex.w, u_hi = 0;
-    Tap sums_tap{-1, -1, -1};
-    // In these modes a fragment of alpha 0 leaves the pixel as it was.
-    const bool clear_is_nothing = blend_ == kMasked || blend_ == kAlpha || blend_ == kLight;
-    // Rows one to one with texel rows skip their clear texels (see texel_runs.h).
-    const TexelRuns* runs =
-        straight && clear_is_nothing ? &texel_runs(*tex.source, tex.frame) : nullptr;
-    const auto blend_runs = [&](uint32_t* dst, const uint32_t* row, int v, int c0) {
-      for (const TexelRun* r = runs->row_begin(v); r != runs->row_end(v); ++r) {
-        const int a = std::max(r->start, c0), b = std::min(r->start + r->len, c0 + n);
-        if (a >= b) continue;
-        if (r->opaque)
-          blend_opaque_texels(dst + (a - c0), row + a, b - a, blend_, src_, alpha_used_);
-        else
-          blend_texels(dst + (a - c0), row + a, b - a, blend_, src_, alpha_used_);
-      }
-    };
-    if (tex.filtered) {
-      for (int px = first; px < last; ++px) {
-        u_lo = std::min({u_lo, cols[px].i0, cols[px].i1});
-        u_hi = std::max({u_hi, cols[px].i0 + 1, cols[px].i1 + 1});
-      }
-      if (sums_.size() < size_t(tex.w)) sums_.resize(size_t(tex.w));
-    }
-    for (int py = y0; py < y1; ++py) {
-      const float dy = (py + 0.5f) - ay;
-      const float v = (plain ? dy : t.local_y(0.0f, dy)) + ty0;
-      if (!(v >= 0 && v < fh)) continue;
-      uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
-      const Tap ty = tex.filtered ? linear_tap(v, tex.h) : Tap{int(v), int(v), 0};
-      const uint32_t* r0 = tex.texels + static_cast<size_t>(ty.i0) * tex.w;
-      const uint32_t* r1 = tex.texels + static_cast<size_t>(ty.i1) * tex.w;
-      if (straight && ty.w == 0) {
-        if (runs)
-          blend_runs(dst, r0, ty.i0, cols[first].i0);
-        else
-          blend(dst, r0 + cols[first].i0, n);
-      } else if (!tex.filtered) {
-        for (int i = 0; i < n; ++i) line[i] = r0[cols[first + i].i0];
-        blend(dst, line, n);
-      } else {
-        if (ty.i0 != sums_tap.i0 || ty.i1 != sums_tap.i1 || ty.w != sums_tap.w) {
-          sum_rows(r0, r1, ty.w, u_lo, u_hi, sums_.data());
-          sums_tap = ty;
-        }
-        sum_columns(sums_.data(), cols + first, n, clear_is_nothing, line);
-        blend(dst, line, n);
-      }
-    }
-    return;
-  }
-
   for (int py = y0; py < y1; ++py) {
     const float dy = (py + 0.5f) - ay;
     uint32_t* dst = px_ + static_cast<size_t>(py) * width;
@@ -162,8 +88,217 @@ void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, flo
         texel = bilinear(tex.texels + static_cast<size_t>(ty.i0) * tex.w,
                          tex.texels + static_cast<size_t>(ty.i1) * tex.w, tx, ty.w);
       }
-      blend(dst + px, &texel, 1);
+      blend_texels(dst + px, &texel, 1, blend_, src_, alpha_used_);
     }
+  }
+}
+
+namespace {
+
+// Whole numbers small enough that a pixel centre's offset from one, plus
+// another, is exact in float: an unscaled picture placed and handled at
+// such numbers has pixel p on texel p - anchor + handle, found by
+// subtraction with the very result of the float steps.
+bool small_whole(float v) {
+  return v == std::trunc(v) && std::fabs(v) < 0x1p21f;
+}
+
+// Pixel p's tap along one axis of a picture n texels long, false where the
+// pixel lies outside it. local maps the centre's offset from the anchor to
+// the picture's own axis; whole says anchor and handle are small_whole and
+// the picture unscaled.
+template <typename Local>
+[[gnu::always_inline]] inline bool axis_tap(int p, float anchor, float handle, int n, bool filtered,
+                                            bool whole, Local local, Tap& tap) {
+  if (whole) {
+    const int k = p - int(anchor) + int(handle);
+    if (k < 0 || k >= n) return false;
+    // Linear sampling on a texel's centre: weight 0, the next texel clamped.
+    tap = {k, filtered ? std::min(k + 1, n - 1) : k, 0};
+    return true;
+  }
+  const float u = local((p + 0.5f) - anchor) + handle;
+  if (!(u >= 0 && u < float(n))) return false;
+  tap = filtered ? linear_tap(u, n) : Tap{int(u), int(u), 0};
+  return true;
+}
+
+}  // namespace
+
+void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, float ay, float tx0,
+                            float ty0) {
+  // u depends on the column alone and v on the row alone: work out each
+  // column's texel (or linear tap) once for the whole picture. Covered
+  // columns form one run because the mapping is monotonic.
+  const Transform& t = tf_;
+  const bool plain = t.plain();
+  const bool whole_x = plain && small_whole(ax) && small_whole(tx0);
+  const bool whole_y = plain && small_whole(ay) && small_whole(ty0);
+  // At scale 1 unturned the mapping is the offset itself (the same value
+  // the division by 1 would give).
+  const auto col_tap = [&](int px, Tap& tap) {
+    return axis_tap(
+        px, ax, tx0, tex.w, tex.filtered, whole_x,
+        [&](float d) { return plain ? d : t.local_x(d, 0.0f); }, tap);
+  };
+  const auto row_tap = [&](int py, Tap& tap) {
+    return axis_tap(
+        py, ay, ty0, tex.h, tex.filtered, whole_y,
+        [&](float d) { return plain ? d : t.local_y(0.0f, d); }, tap);
+  };
+
+  // In these modes a fragment of alpha 0 leaves the pixel as it was.
+  const bool clear_is_nothing = blend_ == kMasked || blend_ == kAlpha || blend_ == kLight;
+  FrameCache& cache = frame_cache(*tex.source, tex.frame);
+  const Coverage* cov = clear_is_nothing ? cache.coverage() : nullptr;
+  const Placement placement = {
+      std::bit_cast<uint32_t>(ax),   std::bit_cast<uint32_t>(ay),   std::bit_cast<uint32_t>(tx0),
+      std::bit_cast<uint32_t>(ty0),  std::bit_cast<uint32_t>(t.c),  std::bit_cast<uint32_t>(t.s),
+      std::bit_cast<uint32_t>(t.sx), std::bit_cast<uint32_t>(t.sy), uint32_t(tex.filtered)};
+  if (cov) {
+    if (const CoverageMask* kept = cache.mask(placement)) return blend_mask(*kept, *cov);
+  }
+
+  Tap cols[width];
+  int first = box.x1, last = box.x0;
+  for (int px = box.x0; px < box.x1; ++px) {
+    if (!col_tap(px, cols[px])) continue;
+    first = std::min(first, px);
+    last = std::max(last, px + 1);
+  }
+  if (first >= last) return;
+  const int n = last - first;
+  // Texels one to one with pixels (scale 1, or linear taps all on texel
+  // centres): rows of the picture blend straight in.
+  bool straight = true;
+  for (int px = first; px < last && straight; ++px)
+    straight = cols[px].i0 == cols[first].i0 + (px - first) && cols[px].w == 0;
+  const int c0 = cols[first].i0;
+  const auto row_of = [&](int v) { return tex.texels + static_cast<size_t>(v) * tex.w; };
+
+  if (cov) {
+    CoverageMask& m = cache.new_mask(placement, size_t(n) * (box.y1 - box.y0));
+    fill_mask(m, *cov, tex, cols + first, n, straight, box, first, row_tap);
+    return blend_mask(m, *cov);
+  }
+
+  // Where an opaque texel's pixel is the texel times the colour whatever lay
+  // beneath, and where every texel's is (solid): such rows may use the
+  // tinted copy, and one that fills the screen's width need not be cleared
+  // or copied across first.
+  const bool opaque_is_tint = blend_ == kMasked || (blend_ == kAlpha && ai_ == 255) ||
+                              (!clear_is_nothing && blend_ != kShade);
+  const bool every_texel_is_tint = !clear_is_nothing && blend_ != kShade;
+  const bool whole_rows = first == 0 && last == width;
+  const uint32_t* tinted = straight && opaque_is_tint ? cache.tinted(src_) : nullptr;
+  // Rows one to one with texel rows skip their clear texels (see texel_runs.h).
+  const TexelRuns* runs = straight && clear_is_nothing ? &cache.runs() : nullptr;
+  // Texel columns that linear sampling reads, for the row sums.
+  int u_lo = tex.w, u_hi = 0;
+  Tap sums_tap{-1, -1, -1};
+  if (tex.filtered) {
+    for (int px = first; px < last; ++px) {
+      u_lo = std::min({u_lo, cols[px].i0, cols[px].i1});
+      u_hi = std::max({u_hi, cols[px].i0 + 1, cols[px].i1 + 1});
+    }
+    if (sums_.size() < size_t(tex.w)) sums_.resize(size_t(tex.w));
+  }
+  uint32_t line[width];
+  for (int py = box.y0; py < box.y1; ++py) {
+    Tap ty;
+    if (!row_tap(py, ty)) continue;
+    uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
+    const uint32_t* r0 = row_of(ty.i0);
+    if (straight && ty.w == 0) {
+      const uint32_t* tinted_row = tinted ? tinted + static_cast<size_t>(ty.i0) * tex.w : nullptr;
+      if (runs) {
+        const TexelRun *b = runs->row_begin(ty.i0), *e = runs->row_end(ty.i0);
+        prepare_row(py, whole_rows && opaque_is_tint && e - b == 1 && b->opaque && b->start <= c0 &&
+                            b->start + b->len >= c0 + n);
+        blend_texel_runs(dst, r0, tinted_row, b, e, c0, n, blend_, src_, alpha_used_);
+      } else {
+        prepare_row(py, whole_rows && every_texel_is_tint);
+        if (tinted_row)
+          std::memcpy(dst, tinted_row + c0, sizeof(uint32_t) * size_t(n));
+        else
+          blend_texels(dst, r0 + c0, n, blend_, src_, alpha_used_);
+      }
+      continue;
+    }
+    prepare_row(py, whole_rows && every_texel_is_tint);
+    if (!tex.filtered) {
+      for (int i = 0; i < n; ++i) line[i] = r0[cols[first + i].i0];
+    } else {
+      if (ty.i0 != sums_tap.i0 || ty.i1 != sums_tap.i1 || ty.w != sums_tap.w) {
+        sum_rows(r0, row_of(ty.i1), ty.w, u_lo, u_hi, sums_.data());
+        sums_tap = ty;
+      }
+      sum_columns(sums_.data(), cols + first, n, clear_is_nothing, line);
+    }
+    blend_texels(dst, line, n, blend_, src_, alpha_used_);
+  }
+}
+
+template <typename RowTap>
+void Canvas::fill_mask(CoverageMask& m, const Coverage& cov, const Texture& tex, const Tap* cols,
+                       int n, bool straight, const PixelBox& box, int first, RowTap row_tap) {
+  const uint8_t* alpha = cov.alpha.data();
+  const auto row_of = [&](int v) { return alpha + static_cast<size_t>(v) * tex.w; };
+  // Scaled: each texel row weighed across once for the whole picture, when
+  // a screen row first needs it.
+  if (tex.filtered) {
+    across_.resize(static_cast<size_t>(tex.h) * n);
+    across_done_.assign(static_cast<size_t>(tex.h), 0);
+  }
+  const auto weighed = [&](int v) {
+    uint16_t* out = across_.data() + static_cast<size_t>(v) * n;
+    if (!across_done_[v]) {
+      sum_coverage_across(row_of(v), cols, n, out);
+      across_done_[v] = 1;
+    }
+    return out;
+  };
+  // Rows outside the picture stay at coverage 0, which draws nothing.
+  m.first = first, m.n = n, m.y0 = box.y0, m.rows = box.y1 - box.y0;
+  m.a.assign(size_t(n) * m.rows, 0);
+  for (int py = box.y0; py < box.y1; ++py) {
+    Tap ty;
+    if (!row_tap(py, ty)) continue;
+    uint8_t* out = m.a.data() + size_t(py - box.y0) * n;
+    const uint8_t* row = row_of(ty.i0);
+    if (straight && ty.w == 0) {
+      std::memcpy(out, row + cols[0].i0, size_t(n));
+    } else if (!tex.filtered) {
+      for (int i = 0; i < n; ++i) out[i] = row[cols[i].i0];
+    } else {
+      const uint16_t* top = weighed(ty.i0);
+      const uint16_t* bottom = ty.w == 0 ? top : weighed(ty.i1);
+      sum_coverage_down(top, bottom, ty.w, n, out);
+    }
+  }
+  m.spans.resize(size_t(m.rows));
+  for (int r = 0; r < m.rows; ++r) {
+    const uint8_t* row = m.a.data() + size_t(r) * n;
+    int lo = 0, hi = n;
+    while (lo < hi && row[lo] == 0) ++lo;
+    while (hi > lo && row[hi - 1] == 0) --hi;
+    m.spans[size_t(r)] = {uint16_t(lo), uint16_t(hi)};
+  }
+}
+
+void Canvas::blend_mask(const CoverageMask& m, const Coverage& cov) {
+  // The picture's one colour times the drawing colour, as for any texel.
+  const uint32_t c = cov.rgb;
+  const uint32_t color = rgb(div255(red(c) * red(src_) + 127), div255(green(c) * green(src_) + 127),
+                             div255(blue(c) * blue(src_) + 127));
+  for (int r = 0; r < m.rows; ++r) {
+    const CoverageMask::Span span = m.spans[size_t(r)];
+    if (span.lo == span.hi) continue;
+    const int py = m.y0 + r;
+    prepare_row(py, false);
+    blend_coverage(px_ + static_cast<size_t>(py) * width + m.first + span.lo,
+                   m.a.data() + size_t(r) * m.n + span.lo, span.hi - span.lo, blend_, color,
+                   alpha_used_);
   }
 }
 

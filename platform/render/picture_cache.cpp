@@ -1,0 +1,85 @@
+#include "platform/render/picture_cache.h"
+
+#include "platform/render/blend.h"
+
+namespace pf::render {
+
+// Each frame's cache with what it was worked out from: the texel storage,
+// its size and the picture's texel version.
+struct PictureCache {
+  struct Entry {
+    const uint32_t* texels = nullptr;
+    size_t size = 0;
+    int w = 0, h = 0;
+    uint32_t version = 0;
+    std::unique_ptr<FrameCache> cache;
+  };
+  std::vector<Entry> frames;
+};
+
+const TexelRuns& FrameCache::runs() {
+  if (!runs_) runs_ = std::make_unique<TexelRuns>(texels_, w_, h_);
+  return *runs_;
+}
+
+const Coverage* FrameCache::coverage() {
+  if (coverage_known_) return coverage_.get();
+  coverage_known_ = true;
+  const size_t n = size_t(w_) * h_;
+  const uint32_t rgb = n ? texels_[0] & 0xffffff : 0;
+  for (size_t i = 0; i < n; ++i)
+    if ((texels_[i] & 0xffffff) != rgb) return nullptr;
+  coverage_ = std::make_unique<Coverage>();
+  coverage_->rgb = rgb;
+  coverage_->alpha.resize(n);
+  for (size_t i = 0; i < n; ++i) coverage_->alpha[i] = uint8_t(texels_[i] >> 24);
+  return coverage_.get();
+}
+
+const uint32_t* FrameCache::tinted(uint32_t color) {
+  if (color == tint_) return tinted_.data();
+  if (color != asked_) {
+    asked_ = color;
+    return nullptr;
+  }
+  const size_t n = size_t(w_) * h_;
+  tinted_.resize(n);
+  const uint32_t cr = red(color), cg = green(color), cb = blue(color);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t t = texels_[i];
+    tinted_[i] =
+        rgb(div255(red(t) * cr + 127), div255(green(t) * cg + 127), div255(blue(t) * cb + 127));
+  }
+  tint_ = color;
+  return tinted_.data();
+}
+
+const CoverageMask* FrameCache::mask(const Placement& placement) const {
+  for (const CoverageMask& m : masks_)
+    if (m.kept && m.placement == placement) return &m;
+  return nullptr;
+}
+
+CoverageMask& FrameCache::new_mask(const Placement& placement, size_t bytes) {
+  CoverageMask& m = bytes > kLargestMask ? unkept_ : masks_[next_mask_++ % kMasks];
+  m.kept = &m != &unkept_;
+  m.placement = placement;
+  return m;
+}
+
+FrameCache& frame_cache(const Image& img, int frame) {
+  if (!img.draw_cache) img.draw_cache = std::make_shared<PictureCache>();
+  PictureCache& cache = *img.draw_cache;
+  if (cache.frames.size() < img.frames.size()) cache.frames.resize(img.frames.size());
+  PictureCache::Entry& e = cache.frames[size_t(frame)];
+  const std::vector<uint32_t>& texels = img.frames[size_t(frame)];
+  if (!e.cache || e.texels != texels.data() || e.size != texels.size() || e.w != img.width ||
+      e.h != img.height || e.version != img.texel_version) {
+    e.cache = std::make_unique<FrameCache>(texels.data(), img.width, img.height);
+    e.texels = texels.data(), e.size = texels.size();
+    e.w = img.width, e.h = img.height, e.version = img.texel_version;
+  }
+  return *e.cache;
+}
+
+}  // namespace pf::render
