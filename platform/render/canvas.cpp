@@ -13,8 +13,6 @@ namespace pf::render {
 
 namespace {
 
-int clamp_byte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
-
 // The pixels p in 0..n-1 with 0 <= (p + 0.5) - o < len, as [lo, hi); false
 // when there are none. The run's ends are estimated from the rounded real
 // ends and then settled by the float test itself, so the result is what a
@@ -82,11 +80,6 @@ Canvas::Frame Canvas::hand_over() {
   return shown_;
 }
 
-void Canvas::set_color(int r, int g, int b) {
-  r_ = r, g_ = g, b_ = b;
-  src_ = rgb(clamp_byte(r), clamp_byte(g), clamp_byte(b));
-}
-
 void Canvas::get_color(int& r, int& g, int& b) const { r = r_, g = g_, b = b_; }
 
 void Canvas::set_alpha(float alpha) {
@@ -144,22 +137,34 @@ void Canvas::update_plain_fill() {
 bool Canvas::draw_plain_block(float x, float y, float w, float h) {
   if (marked_rows_ != 0) return false;  // whole rows after a clear need not be cleared first
   if (!(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width && y + h <= height)) return false;
-  const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-  const int iw = static_cast<int>(w), ih = static_cast<int>(h);
-  if (float(ix) != x || float(iy) != y || float(iw) != w || float(ih) != h) return false;
-  uint32_t* dst = px_ + static_cast<size_t>(iy) * width + ix;
-  if (iw == 8) {  // one 32-byte copy of a ready pattern per row
-    uint32_t pattern[8];
-    std::fill_n(pattern, 8, src_);
-    for (int r = 0; r < ih; ++r, dst += width) std::memcpy(dst, pattern, sizeof pattern);
+  // Within the screen, so each converts to int; whole numbers come back the same.
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = int32_t __attribute__((vector_size(16)));
+  using U4 = uint32_t __attribute__((vector_size(16)));
+  const F4 f = {x, y, w, h};
+  const I4 i = __builtin_convertvector(f, I4);
+  const I4 off = __builtin_convertvector(i, F4) != f;
+  if ((off[0] | off[1] | off[2] | off[3]) != 0) return false;
+  const int iw = i[2], ih = i[3];
+  uint32_t* dst = px_ + static_cast<size_t>(i[1]) * width + i[0];
+  if (iw == 8) {  // a block's row: two 16-byte stores of the colour
+    const U4 c = U4{} + src_;
+    const auto row = [&](uint32_t* p) {
+      std::memcpy(p, &c, sizeof c);
+      std::memcpy(p + 4, &c, sizeof c);
+    };
+    if (ih == 8) {  // the mountain's blocks, all 64 pixels at once
+      for (int r = 0; r < 8; ++r) row(dst + r * width);
+      return true;
+    }
+    for (int r = 0; r < ih; ++r, dst += width) row(dst);
     return true;
   }
   for (int r = 0; r < ih; ++r, dst += width) std::fill_n(dst, iw, src_);
   return true;
 }
 
-void Canvas::draw_rect(float x, float y, float w, float h) {
-  if (plain_fill_ && draw_plain_block(x, y, w, h)) return;
+void Canvas::draw_any_rect(float x, float y, float w, float h) {
   if (blend_ == kMasked && !masked_pass_) return;
   if (tf_.degenerate()) return;
   const Transform& t = tf_;

@@ -60,7 +60,11 @@ class Canvas {
   using Frame = std::shared_ptr<const std::vector<uint32_t>>;
   Frame hand_over();
 
-  void set_color(int r, int g, int b);  // stored as given, used clamped to 0..255
+  void set_color(int r, int g, int b) {  // stored as given, used clamped to 0..255
+    r_ = r, g_ = g, b_ = b;
+    const auto byte = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    src_ = byte(r) << 16 | byte(g) << 8 | byte(b);
+  }
   void get_color(int& r, int& g, int& b) const;
   void set_alpha(float alpha);  // stored as given, used clamped to 0..1
   float alpha() const { return alpha_; }
@@ -80,7 +84,10 @@ class Canvas {
   const FontRef& font() const { return font_; }
 
   void cls();
-  void draw_rect(float x, float y, float w, float h);
+  void draw_rect(float x, float y, float w, float h) {
+    // The mountain's blocks take the short way (see draw_plain_block).
+    if (!(plain_fill_ && draw_plain_block(x, y, w, h))) draw_any_rect(x, y, w, h);
+  }
   // One pixel wide, Bresenham between the pixels holding the two (transformed)
   // end points; the end pixel only when last_pixel.
   void draw_line(float x1, float y1, float x2, float y2, bool last_pixel);
@@ -143,6 +150,7 @@ class Canvas {
   // per rectangle.
   void update_plain_fill();
   bool draw_plain_block(float x, float y, float w, float h);
+  void draw_any_rect(float x, float y, float w, float h);
 
   // A const reader may still write pixels: reading a row whose clear or copy
   // is pending does it first.

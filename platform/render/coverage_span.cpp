@@ -1,25 +1,15 @@
 #include "platform/render/coverage_span.h"
 
-#include <cstring>
-
 #include "platform/render/blend.h"
+#include "platform/render/lanes.h"
 #include "platform/render/texel_span.h"
 #include "platform/render/wide_vectors.h"
 
 namespace pf::render {
 
-// The eight-lane helpers below are always inlined, so how a 256-bit vector
-// would be passed between functions in the baseline build never matters.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
-// Eight pixels at a time, in the compiler's vector types: 256 bits wide in
-// the AVX2 build, two halves in the baseline one.
-using U32x8 = uint32_t __attribute__((vector_size(32)));
-using I32x8 = int32_t __attribute__((vector_size(32)));
-using F32x8 = float __attribute__((vector_size(32)));
-using U8x8 = uint8_t __attribute__((vector_size(8)));
+using lanes::U32x8;
 
 // One pixel: the steps of texel_span.cpp for a texel of alpha a (the float
 // product, the 0.5 test, the rounded weight).
@@ -30,44 +20,13 @@ template <int Mode>
   return blend_pixel<Mode>(d, rgb, alpha_byte(a255));
 }
 
-// The same steps on eight pixels: int to float, the product, the add of
-// 0.5 and the truncation are the scalar ones lane by lane.
+// The same steps on eight pixels.
 template <int Mode>
 [[gnu::always_inline]] inline U32x8 cover8(U32x8 d, U32x8 a, uint32_t rgb, float alpha) {
-  const F32x8 a255 = __builtin_convertvector(__builtin_convertvector(a, I32x8), F32x8) * alpha;
-  if constexpr (Mode == kMasked) {
-    const U32x8 keep = reinterpret_cast<U32x8>(a255 >= 127.5f);
-    return (d & ~keep) | (rgb & keep);
-  }
-  const U32x8 ai = reinterpret_cast<U32x8>(__builtin_convertvector(a255 + 0.5f, I32x8));
-  if constexpr (Mode == kAlpha) {
-    const U32x8 na = 255 - ai;
-    const U32x8 rb = (rgb & kRB) * ai + (d & kRB) * na + 0x007f007f;
-    const U32x8 g = ((rgb >> 8) & 0xff) * ai + ((d >> 8) & 0xff) * na + 127;
-    const auto div255_pair8 = [](U32x8 x) {
-      return ((x + 0x00010001 + ((x >> 8) & kRB)) >> 8) & kRB;
-    };
-    return div255_pair8(rb) | (div255_pair8(g) << 8);
-  } else {  // additive
-    const auto channel = [&](int shift) {
-      const U32x8 x = ((rgb >> shift) & 0xff) * ai + 127;
-      const U32x8 sum = ((d >> shift) & 0xff) + ((x + 1 + (x >> 8)) >> 8);
-      return (sum > 255 ? U32x8{} + 255 : sum) << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
-  }
-}
-
-[[gnu::always_inline]] inline U32x8 load_pixels(const uint32_t* p) {
-  U32x8 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-[[gnu::always_inline]] inline U32x8 load_coverage(const uint8_t* p) {
-  U8x8 v;
-  std::memcpy(&v, p, sizeof v);
-  return __builtin_convertvector(v, U32x8);
+  const lanes::F32x8 a255 = lanes::alpha255(a, alpha);
+  if constexpr (Mode == kMasked)
+    return lanes::select(reinterpret_cast<U32x8>(a255 >= 127.5f), U32x8{} + rgb, d);
+  return lanes::blend<Mode>(d, U32x8{} + rgb, lanes::alpha_byte(a255));
 }
 
 // Rows of a glyph are a few blocks of 8 and a tail: the last 8 pixels are
@@ -80,25 +39,34 @@ template <int Mode>
     for (int i = 0; i < n; ++i) dst[i] = cover1<Mode>(dst[i], a[i], rgb, alpha);
     return;
   }
-  const U32x8 last = cover8<Mode>(load_pixels(dst + n - 8), load_coverage(a + n - 8), rgb, alpha);
-  for (int i = 0; i + 8 <= n; i += 8) {
-    const U32x8 v = cover8<Mode>(load_pixels(dst + i), load_coverage(a + i), rgb, alpha);
-    std::memcpy(dst + i, &v, sizeof v);
-  }
-  std::memcpy(dst + n - 8, &last, sizeof last);
+  const U32x8 last =
+      cover8<Mode>(lanes::load(dst + n - 8), lanes::load_bytes(a + n - 8), rgb, alpha);
+  for (int i = 0; i + 8 <= n; i += 8)
+    lanes::store(dst + i, cover8<Mode>(lanes::load(dst + i), lanes::load_bytes(a + i), rgb, alpha));
+  lanes::store(dst + n - 8, last);
+}
+
+template <int Mode>
+[[gnu::always_inline]] inline void cover_rows(uint32_t* dst, int stride, const uint8_t* a, int n,
+                                              const CoverageSpan* spans, int rows, uint32_t rgb,
+                                              float alpha) {
+  for (int r = 0; r < rows; ++r, dst += stride, a += n)
+    if (spans[r].lo < spans[r].hi)
+      cover<Mode>(dst + spans[r].lo, a + spans[r].lo, spans[r].hi - spans[r].lo, rgb, alpha);
 }
 
 }  // namespace
 
 OV_WIDE_VECTORS
-void blend_coverage(uint32_t* dst, const uint8_t* a, int n, int mode, uint32_t rgb, float alpha) {
+void blend_coverage_rows(uint32_t* dst, int stride, const uint8_t* a, int n,
+                         const CoverageSpan* spans, int rows, int mode, uint32_t rgb, float alpha) {
   switch (mode) {
     case kMasked:
-      return cover<kMasked>(dst, a, n, rgb, alpha);
+      return cover_rows<kMasked>(dst, stride, a, n, spans, rows, rgb, alpha);
     case kAlpha:
-      return cover<kAlpha>(dst, a, n, rgb, alpha);
+      return cover_rows<kAlpha>(dst, stride, a, n, spans, rows, rgb, alpha);
     default:
-      return cover<kLight>(dst, a, n, rgb, alpha);
+      return cover_rows<kLight>(dst, stride, a, n, spans, rows, rgb, alpha);
   }
 }
 

@@ -10,10 +10,19 @@
 
 namespace pf::render {
 
-// Pixel i gets coverage a[i]. rgb is the picture's colour already multiplied
-// by the drawing colour; mode is masked, alpha or additive, where a coverage
-// of 0 leaves the pixel as it was; alpha the clamped drawing alpha.
-void blend_coverage(uint32_t* dst, const uint8_t* a, int n, int mode, uint32_t rgb, float alpha);
+// The columns [lo, hi) of a row worth blending: those between its first and
+// last covered pixel (a glyph's rows are mostly clear at either end).
+struct CoverageSpan {
+  uint16_t lo, hi;
+};
+
+// rows rows of n coverages each (a, row after row), a row's pixels stride
+// pixels after the last's: within each row's span pixel i gets coverage
+// a[i]. rgb is the picture's colour already multiplied by the drawing
+// colour; mode is masked, alpha or additive, where a coverage of 0 leaves the
+// pixel as it was; alpha the clamped drawing alpha.
+void blend_coverage_rows(uint32_t* dst, int stride, const uint8_t* a, int n,
+                         const CoverageSpan* spans, int rows, int mode, uint32_t rgb, float alpha);
 
 // Linear sampling one axis at a time. Across: each pixel's two texel
 // columns of one texel row weighed, row[i0] * (256 - w) + row[i1] * w, up to

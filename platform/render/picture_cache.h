@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/render/coverage_span.h"
 #include "platform/render/texel_runs.h"
 
 namespace pf::render {
@@ -33,12 +34,7 @@ struct CoverageMask {
   bool kept = false;
   int first = 0, n = 0, y0 = 0, rows = 0;
   std::vector<uint8_t> a;
-  // Per row, the columns [lo, hi) of [0, n) between its first and last
-  // covered pixel; a glyph's rows are mostly clear at either end.
-  struct Span {
-    uint16_t lo, hi;
-  };
-  std::vector<Span> spans;
+  std::vector<CoverageSpan> spans;  // per row
 };
 
 class FrameCache {

@@ -14,19 +14,17 @@ namespace pf::render {
 void blend_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color,
                   float alpha);
 
-// The same for texels that all have alpha 255: their alpha is one product,
-// worked out once rather than per texel.
-void blend_opaque_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color,
-                         float alpha);
-
-// One picture row drawn run by run (see texel_runs.h), in the masked, alpha
-// or additive mode: the texel columns [c0, c0 + n) of row go to dst[0, n),
-// skipping the clear texels between runs. tinted, when given, is the same
-// row already multiplied by the colour; the caller gives it only when an
-// opaque texel's pixel is exactly that (masked, or alpha at full strength).
-void blend_texel_runs(uint32_t* dst, const uint32_t* row, const uint32_t* tinted,
-                      const TexelRun* begin, const TexelRun* end, int c0, int n, int mode,
-                      uint32_t color, float alpha);
+// Rows of a picture drawn one to one with its texels: screen row r
+// (dst + r * stride) takes texel row rows[r], or nothing when that is -1;
+// the texel columns [c0, c0 + n) go to dst[0, n). In the masked, alpha and
+// additive modes runs must be given, and each row skips its clear texels;
+// in the others every texel counts. tinted, when given,
+// is the picture already multiplied by the colour; the caller gives it only
+// where a texel's pixel is exactly that (opaque texels in the masked mode or
+// the alpha mode at full strength; every texel in the solid mode).
+void blend_texel_rows(uint32_t* dst, int stride, const int* rows, int count, const uint32_t* texels,
+                      const uint32_t* tinted, int tex_w, const TexelRuns* runs, int c0, int n,
+                      int mode, uint32_t color, float alpha);
 
 // A fragment's alpha a is texel alpha / 255 times the drawing alpha; the
 // renderer works with a * 255, computed as the float product texel alpha x

@@ -204,27 +204,28 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
     if (sums_.size() < size_t(tex.w)) sums_.resize(size_t(tex.w));
   }
   uint32_t line[width];
+  // Rows one to one with texel rows are gathered and drawn in one go; the
+  // order rows are drawn in changes no pixel.
+  int straight_rows[height];
   for (int py = box.y0; py < box.y1; ++py) {
+    int& v_straight = straight_rows[py - box.y0];
+    v_straight = -1;
     Tap ty;
     if (!row_tap(py, ty)) continue;
-    uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
-    const uint32_t* r0 = row_of(ty.i0);
     if (straight && ty.w == 0) {
-      const uint32_t* tinted_row = tinted ? tinted + static_cast<size_t>(ty.i0) * tex.w : nullptr;
+      v_straight = ty.i0;
+      if (marked_rows_ == 0) continue;
+      bool covered = whole_rows && every_texel_is_tint;
       if (runs) {
         const TexelRun *b = runs->row_begin(ty.i0), *e = runs->row_end(ty.i0);
-        prepare_row(py, whole_rows && opaque_is_tint && e - b == 1 && b->opaque && b->start <= c0 &&
-                            b->start + b->len >= c0 + n);
-        blend_texel_runs(dst, r0, tinted_row, b, e, c0, n, blend_, src_, alpha_used_);
-      } else {
-        prepare_row(py, whole_rows && every_texel_is_tint);
-        if (tinted_row)
-          std::memcpy(dst, tinted_row + c0, sizeof(uint32_t) * size_t(n));
-        else
-          blend_texels(dst, r0 + c0, n, blend_, src_, alpha_used_);
+        covered = whole_rows && opaque_is_tint && e - b == 1 && b->opaque && b->start <= c0 &&
+                  b->start + b->len >= c0 + n;
       }
+      prepare_row(py, covered);
       continue;
     }
+    uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
+    const uint32_t* r0 = row_of(ty.i0);
     prepare_row(py, whole_rows && every_texel_is_tint);
     if (!tex.filtered) {
       for (int i = 0; i < n; ++i) line[i] = r0[cols[first + i].i0];
@@ -237,6 +238,10 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
     }
     blend_texels(dst, line, n, blend_, src_, alpha_used_);
   }
+  if (straight)
+    blend_texel_rows(px_ + static_cast<size_t>(box.y0) * width + first, width, straight_rows,
+                     box.y1 - box.y0, tex.texels, tinted, tex.w, runs, c0, n, blend_, src_,
+                     alpha_used_);
 }
 
 template <typename RowTap>
@@ -291,15 +296,11 @@ void Canvas::blend_mask(const CoverageMask& m, const Coverage& cov) {
   const uint32_t c = cov.rgb;
   const uint32_t color = rgb(div255(red(c) * red(src_) + 127), div255(green(c) * green(src_) + 127),
                              div255(blue(c) * blue(src_) + 127));
-  for (int r = 0; r < m.rows; ++r) {
-    const CoverageMask::Span span = m.spans[size_t(r)];
-    if (span.lo == span.hi) continue;
-    const int py = m.y0 + r;
-    prepare_row(py, false);
-    blend_coverage(px_ + static_cast<size_t>(py) * width + m.first + span.lo,
-                   m.a.data() + size_t(r) * m.n + span.lo, span.hi - span.lo, blend_, color,
-                   alpha_used_);
-  }
+  if (marked_rows_ != 0)
+    for (int r = 0; r < m.rows; ++r)
+      if (m.spans[size_t(r)].lo < m.spans[size_t(r)].hi) prepare_row(m.y0 + r, false);
+  blend_coverage_rows(px_ + static_cast<size_t>(m.y0) * width + m.first, width, m.a.data(), m.n,
+                      m.spans.data(), m.rows, blend_, color, alpha_used_);
 }
 
 }  // namespace pf::render
