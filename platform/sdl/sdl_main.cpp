@@ -1,63 +1,8 @@
 // The program: the game on the real back end.
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "platform/backend.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/sdl/sdl_backend.h"
-#include "shell/command_line.h"
-#include "shell/game.h"
-#include "shell/options.h"
-#include "shell/recording.h"
+#include "platform/sdl/sdl_program.h"
 
 int main(int argc, char** argv) {
-  pf::catch_fatal_errors();
-  command_tag command;
-  std::string error;
-  if (!parse_command_line(std::vector<std::string>(argv + 1, argv + argc), command, error)) {
-    std::fprintf(stderr, "orlenvault: %s\nTry 'orlenvault --help'.\n", error.c_str());
-    return 2;
-  }
-  if (command.help) {
-    std::fputs(game_usage, stdout);
-    return 0;
-  }
-  if (command.version) {
-    std::printf("orlenvault %s\n", game_version);
-    return 0;
-  }
-  // The files named on the command line are taken from where the program was
-  // started, before it moves into its own folder; a bad one stops it here,
-  // before any window.
-  recording_tag replay;
-  if (!command.replay.empty()) {
-    if (!read_recording(command.replay, replay, error)) {
-      std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
-      return 2;
-    }
-    command.launch.replay = &replay;
-  }
-  if (!command.record.empty()) {
-    if (!open_recording(command.record, error)) {
-      std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
-      return 2;
-    }
-    command.launch.record = true;
-  }
-  // The data folder lies beside the program, wherever it was started from;
-  // an installed game keeps the player's files in the player's own folder.
-  pf::enter_program_folder(argv[0]);
-  pf::find_game_folders();
   pf::SdlBackend sdl;
-  if (!sdl.start(&error)) {
-    std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
-    return 1;
-  }
-  pf::set_backend(&sdl);
-  const int status = game_main(command.launch);
-  pf::set_backend(nullptr);
-  return status;
+  return run_sdl_program(argc, argv, sdl);
 }

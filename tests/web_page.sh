@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The game's web page in headless Chromium (tests/web/page_test.mjs): frames
+# equal to the headless runner's, a game played with the mouse and Enter, the
+# best score kept over a reload, 60 frames a second on a 144 Hz display, a
+# console without errors.
+#
+#   web_page.sh BUILD_DIR            from the suite: skipped (status 77) unless
+#                                    emscripten and Chromium are installed and
+#                                    build-web/ was built; then build-web/ is
+#                                    brought up to date first
+#   web_page.sh BUILD_DIR --always   from tools/build_web.sh --test: never skipped
+# BUILD_DIR holds the native orlenvault-headless that gives the reference frames.
+set -uo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:?usage: web_page.sh BUILD_DIR [--always]}" && pwd)"
+always=0
+[ "${2:-}" = "--always" ] && always=1
+page="$src/build-web"
+chromium="$(command -v chromium || true)"
+
+missing() {
+  if [ "$always" = 1 ]; then
+    echo "FAIL: $*"
+    exit 1
+  fi
+  echo "SKIP: $* (tools/build_web.sh --test installs what it needs, builds the page and runs this test)"
+  exit 77
+}
+command -v emcc >/dev/null || missing "emscripten is not installed"
+[ -n "$chromium" ] || missing "chromium is not installed"
+command -v node >/dev/null || missing "node is not installed"
+[ -f "$page/orlenvault.wasm" ] || missing "build-web/ is not built"
+[ -x "$build/orlenvault-headless" ] || missing "no headless runner in $build"
+
+# The page as the sources are now: a page built before the game changed
+# would differ from the runner's frames for no fault of its own.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+if ! cmake --build "$page" -j2 >"$page/last_build.log" 2>&1; then
+  tail -30 "$page/last_build.log"
+  echo "FAIL: build-web/ does not build"
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The runner's program folder: the shipped sounds only, no best score.
+mkdir -p "$work/game/data"
+cp "$src"/data/*.ogg "$work/game/data/"
+# The test ends Chromium itself; the timeout only guards against a hang.
+timeout -k 10 480 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" \
+  "$work/game" "$chromium" "$work"
