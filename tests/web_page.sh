@@ -32,6 +32,12 @@ command -v node >/dev/null || missing "node is not installed"
 [ -f "$page/orlenvault.wasm" ] || missing "build-web/ is not built"
 [ -x "$build/orlenvault-headless" ] || missing "no headless runner in $build"
 
+# One build and one test of the page at a time: several people's suites
+# share build-web/, and a page rebuilt under a running test is not the page
+# it checks. The wait is bounded well inside the suite's timeout.
+exec 9>"$page/.lock"
+flock -w 240 9 || { echo "FAIL: build-web/ stayed locked by another build or test for 4 minutes"; exit 1; }
+
 # The page as the sources are now: a page built before the game changed
 # would differ from the runner's frames for no fault of its own.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -47,5 +53,5 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game/data"
 cp "$src"/data/*.ogg "$work/game/data/"
 # The test ends Chromium itself; the timeout only guards against a hang.
-timeout -k 10 480 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" \
+timeout -k 10 480 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" 9>&- \
   "$work/game" "$chromium" "$work"

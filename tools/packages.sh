@@ -19,3 +19,8 @@ PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 # tools/bench.sh: the peer benchmark draws with pixman and a DejaVu font;
 # /usr/bin/time gives the runner's peak memory.
 BENCH_PACKAGES=(libpixman-1-dev fonts-dejavu-core time)
+# The web page (tools/build_web.sh): Debian's emscripten, and apt-get
+# source's unpacking (dpkg-dev) for the libraries built for it.
+WEB_PACKAGES=(emscripten dpkg-dev cmake pkg-config python3)
+# Its test in a real browser: Debian's Chromium, driven from Node.js.
+WEB_TEST_PACKAGES=(chromium nodejs)

@@ -1,0 +1,91 @@
+// The page's program: the game on the browser back end. The shipped sounds
+// lie where an installed game keeps them (/orlenvault/share/games/orlenvault
+// beside the program's folder /orlenvault/games), and the player's folder is
+// kept in the browser's storage, so the best score and the settings follow
+// the desktop's rules and format.
+#include <emscripten/emscripten.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/exit.h"
+#include "platform/folders.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_page.h"
+#include "play/player.h"
+#include "shell/best_score.h"
+#include "shell/game.h"
+#include "shell/settings.h"
+
+namespace {
+
+bool url_int(const char* name, int& out) {
+  char text[32];
+  const int n = ov_url_param(name, text, sizeof text);
+  if (n <= 0) return false;
+  const auto [end, ec] = std::from_chars(text, text + n, out);
+  return ec == std::errc() && end == text + n;
+}
+
+// "hold=1,60,400": presentations a test reads the canvas at.
+std::vector<int> url_frames(const char* name) {
+  char text[256];
+  std::vector<int> frames;
+  const int n = ov_url_param(name, text, sizeof text);
+  for (const char *p = text, *end = text + std::max(n, 0); p < end;) {
+    int v = 0;
+    const auto [next, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc()) break;
+    if (v > 0) frames.push_back(v);
+    p = next + 1;  // over the comma
+  }
+  return frames;
+}
+
+}  // namespace
+
+extern "C" {
+// For the browser test: the game's mode, score and best score.
+EMSCRIPTEN_KEEPALIVE int ov_test_state(int what) {
+  switch (what) {
+    case 0:
+      return game_mode;
+    case 1:
+      return player ? player->score : 0;
+    case 2:
+      return player ? player->best_sc : 0;
+    default:
+      return 0;
+  }
+}
+}
+
+int main() {
+  pf::catch_fatal_errors();
+  // The player's folder, as the installed game's rule finds it from
+  // $XDG_DATA_HOME (set by the page), filled from the browser's storage
+  // before the game reads it.
+  ov_read_player_files("/player/orlenvault");
+  if (chdir("/orlenvault/games") != 0) return 1;
+  pf::find_game_folders();
+
+  pf::WebBackend web;
+  // ?seed=N: the seed the headless runner's --seed gives, for the same frames.
+  if (int seed = 0; url_int("seed", seed)) web.fix_seed(seed);
+  web.hold_at(url_frames("hold"));
+  // A browser may close the page without another word once it is hidden:
+  // what the desktop keeps at its exit is kept then.
+  web.on_page_hidden([] {
+    if (!keep_files || !player) return;
+    keep_new_best();
+    settings_io(1);
+  });
+  pf::set_backend(&web);
+  const int status = game_main({});
+  pf::set_backend(nullptr);
+  ov_game_ended(status);
+  return status;
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Builds the libraries the game links (zlib, libpng, FreeType, libogg,
+# libvorbis) for WebAssembly with Debian's emscripten, from Debian's own
+# source packages, and installs them into a cached prefix. The last line
+# printed is that prefix.
+#
+#   tools/web_libs.sh            reuse the cache when it was built by this
+#                                script with this emscripten
+#   tools/web_libs.sh --rebuild  fetch the sources and build afresh
+#
+# The sources come through apt-get source with a private apt setup (its own
+# deb-src entries, copied from the system's deb entries, and its own package
+# lists), so nothing of the system's apt configuration changes and no root is
+# needed. No library source is kept in the repository. The cache lives in
+# $ORLENVAULT_WEB_CACHE, or ~/.cache/orlenvault/web-libs.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+rebuild=0
+[ "${1:-}" = "--rebuild" ] && rebuild=1
+
+command -v emcc >/dev/null || { echo "web_libs: emcc not found (Debian's emscripten package)" >&2; exit 1; }
+# Debian's emscripten finds its JavaScript optimiser's parser here when the
+# node on PATH is not Debian's own.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+cache="${ORLENVAULT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orlenvault/web-libs}"
+key="$( (emcc --version | head -1; cat "$here/web_libs.sh") | sha256sum | cut -c1-16)"
+prefix="$cache/$key"
+if [ "$rebuild" = 0 ] && [ -f "$prefix/.complete" ]; then
+  echo "web_libs: cached ($(tr '\n' ' ' < "$prefix/versions.txt"))" >&2
+  echo "$prefix"
+  exit 0
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/orlenvault-web-libs.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+rm -rf "$prefix"
+mkdir -p "$prefix"
+
+# --- The sources -------------------------------------------------------------
+# deb-src entries with the same addresses, suites and keys as the system's
+# deb entries: one-line lists and deb822 .sources files alike.
+mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/src"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] || continue
+  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >> "$work/apt/parts/system-src.list"
+done
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] || continue
+  sed 's/^Types:.*\bdeb\b.*$/Types: deb-src/' "$f" > "$work/apt/parts/$(basename "$f")"
+done
+apt_opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/apt/parts"
+          -o "Dir::State::Lists=$work/apt/lists" -o "APT::Sandbox::User=$(id -un)")
+echo "web_libs: reading the source package lists" >&2
+apt-get "${apt_opts[@]}" -qq update
+
+# The newest version first; a version whose files the archive does not
+# serve (seen with the security archive's pool) gives way to the next.
+fetch_source() {
+  local pkg="$1" v
+  local versions
+  versions="$(apt-cache "${apt_opts[@]}" showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u |
+              sort -r -V)"
+  # sort -V is close to Debian's order for these; dpkg has the last word.
+  versions="$(for v in $versions; do echo "$v"; done |
+              python3 -c 'import sys,functools,subprocess
+vs=[l.strip() for l in sys.stdin if l.strip()]
+def cmp(a,b):
+    if a==b: return 0
+    return 1 if subprocess.run(["dpkg","--compare-versions",a,"gt",b]).returncode==0 else -1
+print("\n".join(sorted(vs,key=functools.cmp_to_key(cmp),reverse=True)))')"
+  for v in $versions; do
+    rm -rf "$work/src/$pkg"
+    mkdir -p "$work/src/$pkg"
+    if (cd "$work/src/$pkg" && apt-get "${apt_opts[@]}" -qq source "$pkg=$v" >"$work/src/$pkg.log" 2>&1); then
+      echo "$pkg $v" >> "$prefix/versions.txt"
+      find "$work/src/$pkg" -mindepth 1 -maxdepth 1 -type d
+      return 0
+    fi
+  done
+  echo "web_libs: no source of $pkg could be fetched:" >&2
+  cat "$work/src/$pkg.log" >&2
+  return 1
+}
+
+# --- Building ----------------------------------------------------------------
+# Size over speed for the decoders; the game's own code is what runs every frame.
+export CFLAGS="-O2"
+jobs=2
+cmake_lib() {
+  local src="$1"
+  shift
+  emcmake cmake -S "$src" -B "$src/build-wasm" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$src/configure.log" 2>&1 ||
+    { cat "$src/configure.log" >&2; return 1; }
+  cmake --build "$src/build-wasm" -j"$jobs" >"$src/build.log" 2>&1 || { tail -40 "$src/build.log" >&2; return 1; }
+  cmake --install "$src/build-wasm" >/dev/null
+}
+
+src="$(fetch_source zlib)"
+echo "web_libs: zlib" >&2
+# zlib's own CMake file builds a shared and a static library of one name;
+# its configure script builds the static one alone.
+(cd "$src" && emconfigure ./configure --static --prefix="$prefix" >configure.log 2>&1 &&
+  emmake make -j"$jobs" libz.a >build.log 2>&1 && emmake make install >/dev/null 2>&1) ||
+  { cat "$src/configure.log" "$src/build.log" >&2; exit 1; }
+
+src="$(fetch_source libpng1.6)"
+echo "web_libs: libpng" >&2
+cmake_lib "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$prefix/include" \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -Dld-version-script=OFF
+
+src="$(fetch_source freetype)"
+echo "web_libs: FreeType" >&2
+# Only the game's own TrueType font is read: no bitmap fonts, no shaping.
+# Its gzip reader takes the zlib above: its own copy would clash with it.
+cmake_lib "$src" -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+src="$(fetch_source libogg)"
+echo "web_libs: libogg" >&2
+# Its type-size checks read the sizes out of a compiled test program, which
+# emscripten's output does not carry: the sizes are wasm32's, given here.
+sizes=()
+for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 INT:4 LONG:4 LONG_LONG:8; do
+  sizes+=("-DHAVE_${t%%:*}_SIZE=TRUE" "-D${t%%:*}_SIZE=${t##*:}")
+done
+cmake_lib "$src" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${sizes[@]}"
+
+src="$(fetch_source libvorbis)"
+echo "web_libs: libvorbis" >&2
+cmake_lib "$src"
+
+touch "$prefix/.complete"
+echo "web_libs: built ($(tr '\n' ' ' < "$prefix/versions.txt"))" >&2
+echo "$prefix"
