@@ -80,16 +80,20 @@ export class Browser {
     return new Page(this, sessionId, targetId);
   }
 
-  // SIGTERM, then SIGKILL after a few seconds: nothing is left running.
+  // Asked to close, then SIGTERM, then SIGKILL, a few seconds apart:
+  // nothing is left running. Its helpers may still be writing the profile
+  // for a moment after it ends.
   async close() {
     if (!this.closed) {
-      this.child.kill('SIGTERM');
       const ended = new Promise((resolve) => this.child.once('exit', resolve));
-      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      const later = (ms, f) => setTimeout(() => { if (!this.closed) f(); }, ms);
+      this.send('Browser.close').catch(() => {});
+      const timers = [later(3000, () => this.child.kill('SIGTERM')),
+                      later(6000, () => this.child.kill('SIGKILL'))];
       await ended;
-      clearTimeout(timer);
+      timers.forEach(clearTimeout);
     }
-    rmSync(this.profile, { recursive: true, force: true });
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
 

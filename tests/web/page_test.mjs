@@ -3,6 +3,8 @@
 //    headless runner's frames with the same seed, pixel for pixel;
 //  - a click on Play Game starts a game, Enter drops the bomb and the score
 //    moves; after the game is over, the best score survives a reload;
+//  - the picture letterboxed with sharp pixels and no system pointer; losing
+//    the focus suspends the game; Space and cursor down do not scroll the page;
 //  - a display of 144 Hz does not run the game faster than 60 frames a second;
 //  - nothing is written to the browser's console as an error.
 // Usage: node page_test.mjs PAGE_DIR RUNNER GAME_DIR CHROMIUM WORK_DIR
@@ -131,6 +133,32 @@ try {
   const firstFrameMs = await page.eval('orlenvault.firstFrameMs');
   check('the page is titled with the game\'s caption', (await page.eval('document.title')) === 'Orlenvault');
   check('no sound before the player acts', (await page.eval('orlenvault.soundRunning')) === false);
+  // The picture as large as the page allows at 4:3, centred, its pixels
+  // square and sharp, and no system pointer over it.
+  const look = await page.eval(`(() => {
+      const c = document.getElementById('game'), r = c.getBoundingClientRect(), s = getComputedStyle(c);
+      return { w: r.width, h: r.height, left: r.left, top: r.top, pw: innerWidth, ph: innerHeight,
+               rendering: s.imageRendering, cursor: s.cursor }; })()`);
+  check('the picture is letterboxed in the page',
+        Math.abs(look.w * 3 - look.h * 4) <= 4 &&
+        (Math.abs(look.w - look.pw) <= 1 || Math.abs(look.h - look.ph) <= 1) &&
+        Math.abs(2 * look.left + look.w - look.pw) <= 2 && Math.abs(2 * look.top + look.h - look.ph) <= 2,
+        JSON.stringify(look));
+  check('the picture\'s pixels stay sharp', look.rendering === 'pixelated', look.rendering);
+  check('the system pointer is hidden over the picture', look.cursor === 'none', look.cursor);
+
+  // Losing the focus suspends the game as on the desktop: no frame is shown
+  // until the page has it again.
+  await page.until('orlenvault.state(0) === 4', 10, 'the title menu');
+  await page.eval("window.dispatchEvent(new Event('blur'))");
+  await new Promise((r) => setTimeout(r, 300));
+  const stopped = await page.eval('orlenvault.frame');
+  await new Promise((r) => setTimeout(r, 700));
+  check('losing the focus suspends the game',
+        (await page.eval('orlenvault.frame')) === stopped && (await page.eval('orlenvault.suspended')),
+        `frame ${stopped}, then ${await page.eval('orlenvault.frame')}`);
+  await page.eval("window.dispatchEvent(new Event('focus'))");
+  await page.until(`orlenvault.frame > ${stopped + 10}`, 10, 'the game to go on with the focus back');
 
   // 2. A click on Play Game starts a game; Enter drops the bomb.
   await page.until('orlenvault.state(0) === 4', 10, 'the title menu');
@@ -192,6 +220,14 @@ try {
   check('a 144 Hz display runs the game at 60 frames a second, not faster', rate < 63,
         `${rate.toFixed(1)} frames a second`);
   check('the page saw the 144 Hz refresh', refresh < 8, `${refresh.toFixed(2)} ms`);
+
+  // Space and the cursor keys are the game's: the page must not scroll.
+  await fast.eval(`window.keptFromPage = [];
+      window.addEventListener('keydown', (e) => keptFromPage.push(e.code + ' ' + e.defaultPrevented));`);
+  await fast.key('Space', ' ', 32);
+  await fast.key('ArrowDown', 'ArrowDown', 40);
+  const kept = await fast.eval('keptFromPage.join()');
+  check('Space and cursor down do not reach the page', kept === 'Space true,ArrowDown true', kept);
 
   for (const p of [page, fast]) {
     for (const e of p.errors) check('no error in the browser console', false, e);
