@@ -22,6 +22,12 @@ mkdir -p "$build"
 (
   # One build of the page at a time (the suite's page test builds it too).
   flock 9
+  # pkg-config's answers stay in the cache: a build made with another prefix
+  # of libraries is configured afresh.
+  if [ -f "$build/CMakeCache.txt" ] &&
+     ! grep -qxF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+    rm -f "$build/CMakeCache.txt"
+  fi
   # The WebAssembly libraries' pkg-config files, and never the system's.
   export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
   emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \

@@ -2,7 +2,8 @@
 //  - the intro and the title menu: the canvas at given frames equals the
 //    headless runner's frames with the same seed, pixel for pixel;
 //  - a click on Play Game starts a game, Enter drops the bomb and the score
-//    moves; after the game is over, the best score survives a reload;
+//    moves, a game pad's button pauses and resumes; after the game is over,
+//    the best score survives a reload;
 //  - the picture letterboxed with sharp pixels and no system pointer; losing
 //    the focus suspends the game; Space and cursor down do not scroll the page;
 //  - a display of 144 Hz does not run the game faster than 60 frames a second;
@@ -175,6 +176,23 @@ try {
   await page.key('Enter', 'Enter', 13);
   await page.until(`orlenvault.state(1) !== ${scoreBefore}`, 30, 'the score to change after Enter');
   check('Enter drops the bomb and the score changes', true);
+
+  // A standard game pad through the Gamepad API: its east button is the
+  // desktop controller's button 1, which pauses and resumes.
+  await page.eval(`(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+      window.testPad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons,
+                         axes: [0, 0, 0, 0], timestamp: 0 };
+      Object.defineProperty(navigator, 'getGamepads', { value: () => [testPad], configurable: true });
+    })()`);
+  for (const [mode, what] of [[3, 'paused'], [2, 'playing again']]) {
+    await page.eval('testPad.buttons[1].pressed = true');
+    await page.until(`orlenvault.state(0) === ${mode}`, 10, `the pad's east button: ${what}`);
+    // Released, and a few frames for the page to see it before the next press.
+    const at = await page.eval('testPad.buttons[1].pressed = false, orlenvault.frame');
+    await page.until(`orlenvault.frame > ${at + 3}`, 10, 'frames after the release');
+  }
+  check('the game pad\'s east button pauses and resumes the game', true);
 
   // 3. The game ends by itself (the next craft leaves with its bomb); the
   // new best score is stored, and a reload finds it.
