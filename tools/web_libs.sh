@@ -11,7 +11,8 @@
 # The sources come through apt-get source with a private apt setup (its own
 # deb-src entries, copied from the system's deb entries, and its own package
 # lists), so nothing of the system's apt configuration changes and no root is
-# needed. No library source is kept in the repository. The cache lives in
+# needed (nor are the system's package lists or apt's caches touched). No
+# library source is kept in the repository. The cache lives in
 # $ORLENVAULT_WEB_CACHE, or ~/.cache/orlenvault/web-libs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -40,7 +41,7 @@ mkdir -p "$prefix"
 # --- The sources -------------------------------------------------------------
 # deb-src entries with the same addresses, suites and keys as the system's
 # deb entries: one-line lists and deb822 .sources files alike.
-mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/src"
+mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
   [ -f "$f" ] || continue
   sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >> "$work/apt/parts/system-src.list"
@@ -50,7 +51,8 @@ for f in /etc/apt/sources.list.d/*.sources; do
   sed 's/^Types:.*\bdeb\b.*$/Types: deb-src/' "$f" > "$work/apt/parts/$(basename "$f")"
 done
 apt_opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/apt/parts"
-          -o "Dir::State::Lists=$work/apt/lists" -o "APT::Sandbox::User=$(id -un)")
+          -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+          -o "APT::Sandbox::User=$(id -un)")
 echo "web_libs: reading the source package lists" >&2
 apt-get "${apt_opts[@]}" -qq update
 
