@@ -26,6 +26,10 @@ WindowChoice current_window();
 // with status 1. Opening moves the pointer to (320, 240) and, where the
 // display offers vertical sync, shows black frames for up to a second to
 // learn whether it runs at 60 Hz; the game's frames come only after that.
+// The arguments state the game's one display (640, 480, 32 bits, 60 Hz,
+// windowed mode 2) and change nothing: the frame is always 640x480 in
+// 0x00RRGGBB, paced to 60 frames a second, and the window opens as
+// choose_window set it.
 void open_display(int width, int height, int depth, int hertz, int flags);
 
 // Shows the frame drawn and returns when the next may be drawn: in step with

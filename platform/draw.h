@@ -1,6 +1,20 @@
 #pragma once
 // Immediate-mode drawing into the 640x480 frame. One current state (colour,
 // alpha, blend mode, rotation, scale, font) persists until changed.
+//
+// Pixel rules, the same on every machine:
+// - A pixel is covered when its centre (px + 0.5, py + 0.5), mapped back
+//   through the transform into the shape's own space, lies inside the shape:
+//   left and top edges inclusive, right and bottom exclusive.
+// - Images are sampled nearest (texel floor(u), floor(v)) unless filtered;
+//   glyphs and filtered images are sampled bilinearly.
+// - Texels are multiplied by the colour, (t * c + 127) / 255 per channel;
+//   alpha a = texel alpha / 255 * alpha, ai = (int)(a * 255 + 0.5), with
+//   a * 255 worked out as the float product texel alpha * alpha.
+// - Blends: masked drops a < 0.5 and replaces; solid replaces; alpha
+//   (src * ai + dst * (255 - ai) + 127) / 255; additive
+//   min(255, dst + (src * ai + 127) / 255); multiply (src * dst + 127) / 255.
+//   Any other mode number draws as solid.
 #include <string>
 
 #include "platform/image.h"

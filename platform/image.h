@@ -17,6 +17,7 @@ constexpr int img_masked = 1;     // pure black (the mask colour) becomes transp
 constexpr int img_filtered = 2;   // linear filtering when scaled or rotated
 constexpr int img_mipmapped = 4;  // accepted, changes nothing here
 constexpr int img_dynamic = 8;    // accepted, changes nothing here
+constexpr int img_auto = -1;      // as a flags argument: the flags set_auto_image_flags chose
 
 // One picture with one or more frames of texels, 0xAARRGGBB with straight
 // (not premultiplied) alpha, rows top first.
@@ -27,15 +28,18 @@ struct Image {
   float handle_x = 0;  // the point of the picture placed at the draw position
   float handle_y = 0;
   std::vector<std::vector<uint32_t>> frames;  // each width * height texels
-  // Whatever changes texels in place (a screen grab) counts this up, so the
+  // The one rule for callers: whatever changes texels in place after the
+  // picture was first drawn counts this up (grab_image does), so the
   // renderer works out again what it keeps about the picture (where its
   // clear texels lie, a copy tinted in the colour it is drawn with).
   uint32_t texel_version = 0;
-  mutable std::shared_ptr<render::PictureCache> draw_cache;  // what the renderer keeps about it
+  // The renderer's alone: made, read and replaced only by the renderer;
+  // nothing else reads or sets it.
+  mutable std::shared_ptr<render::PictureCache> draw_cache;
 };
 using ImageRef = std::shared_ptr<Image>;
 
-// flags -1 stands for the automatic flags (set_auto_image_flags).
+// flags img_auto (-1) stands for the automatic flags (set_auto_image_flags).
 // load_image reads a PNG from a file or an embedded resource ("embed::name");
 // a missing, corrupt or truncated picture gives nullptr and one line on stderr.
 ImageRef load_image(const std::string& path, int flags = -1);

@@ -38,7 +38,7 @@ int32_t block_tag::update() {
   x = x + xsp;
   y = y + ysp;
   pf::set_color(200, 180, 10);
-  kvd->sip(2, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_solid, 1.0f, 0, 1.0f, 1.0f);
   pf::draw_rect(x, y, 8, 8);
   ysp = ysp + 0.2f;
   // Drag flips sides of 0 rather than stopping there: the old arcade feel.
@@ -69,7 +69,7 @@ int32_t trail_tag::create_one(int32_t x, int32_t y, int32_t frame) {
 
 int32_t trail_tag::update() {
   pf::set_color(255, 255, 255);
-  kvd->sip(3, alpha, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_alpha, alpha, 0, 1.0f, 1.0f);
   const pf::ImageRef& img = frame == 0 ? ship_img : bomb_img;
   if ((frame == 0 || frame == 1) && img) pf::draw_image(*img, x, y, 0);
   alpha = alpha - 0.05f;

@@ -52,7 +52,7 @@ int32_t blast_top_block(mtn_tag& col) {
 }  // namespace
 
 int32_t mtn_tag::draw_secs() {
-  kvd->sip(2, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_solid, 1.0f, 0, 1.0f, 1.0f);
   for (auto& col : mtn) {
     col->x -= scroll_sp;
     // A ring: a column leaving at the left comes back at the right.

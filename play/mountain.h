@@ -8,9 +8,12 @@ struct mtn_tag {
   int32_t x = 0;  // left edge of the column
   int32_t h = 0;  // blocks stacked in it
 
-  // Builds fresh heights and places; 1 first makes the 81 columns.
+  // Builds fresh heights (a random walk within 20..30 blocks) and places the
+  // columns from x 0; 1 first makes the 81 columns. Draws nothing.
   static int32_t init(int32_t n);
-  // One frame of the mountain: scroll, draw and let the falling bomb dig.
+  // One frame of the mountain: scrolls the ring by scroll_sp, draws it, and
+  // where the falling bomb's tip enters a column's top block blasts it: a
+  // point, a piece of debris, and the explosion sound on every fifth block.
   static int32_t draw_secs();
 };
 

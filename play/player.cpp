@@ -22,7 +22,7 @@ int32_t player_tag::reset(int32_t n) {
     player->lives = 0;
     player->new_bs = 0;
   }
-  round_result = 0;
+  round_result = result_none;
   msg_alpha = 1.0f;
   player->x = 16.0f;
   player->y = 32.0f;
@@ -31,7 +31,7 @@ int32_t player_tag::reset(int32_t n) {
   bomb_on = 0;
   mtn_tag::init(0);
   clear_lists();
-  round_phase = 0;
+  round_phase = phase_approach;
   return 0;
 }
 
@@ -39,13 +39,13 @@ int32_t player_tag::update() {
   if (x >= 640) {
     // Off the screen with the bomb still on board: the round is lost.
     if (bomb_on == 0) {
-      round_result = 3;
+      round_result = result_flown;
       msg_alpha = 1.0f;
-      round_phase = 2;
+      round_phase = phase_outcome;
     }
   } else {
     pf::set_color(255, 255, 255);
-    kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+    kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
     if (ship_img) pf::draw_image(*ship_img, x, y, 0);
     if (scroll_sp == 0) {
       x = x + 8;
@@ -76,32 +76,32 @@ int32_t player_tag::get_inputs() {
 
 int32_t update_bomb() {
   pf::set_color(255, 255, 255);
-  kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
   if (bomb_img) pf::draw_image(*bomb_img, static_cast<float>(bomb_x), static_cast<float>(bomb_y), 0);
-  if (bomb_on == 1 && round_result != 1) {
+  if (bomb_on == 1 && round_result != result_diamond) {
     trail_tag::create_one(bomb_x, bomb_y, 1);
     bomb_y += 8;
     if (bomb_y > 440) {
       if (bomb_x == dmd_x) {
         play_sfx(snd_dmond);
-        round_phase = 2;
+        round_phase = phase_outcome;
         bomb_y = 440;
         msg_alpha = 1.0f;
         player->score += player->level * 10;
         player->level += 1;
-        round_result = 1;
+        round_result = result_diamond;
       } else {
         // Resting in the gas; only the first arrival settles the round.
         bomb_y = 444;
-        if (round_phase == 1) {
+        if (round_phase == phase_flight) {
           play_sfx(snd_psgas);
           msg_alpha = 1.0f;
-          round_result = 2;
-          round_phase = 2;
+          round_result = result_gas;
+          round_phase = phase_outcome;
         }
       }
     }
-  } else if (round_result != 1) {
+  } else if (round_result != result_diamond) {
     bomb_x = static_cast<int32_t>(player->x + 40);
     bomb_y = static_cast<int32_t>(player->y + 32);
   }

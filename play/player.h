@@ -18,16 +18,24 @@ struct player_tag {
   int32_t a_tmr = 0;
   int32_t a_ctr = 0;
 
-  // 1 starts a new game, 0 the next round.
+  // Starts a round: craft back at the left, banner full, a new diamond and
+  // mountain, effects cleared, the approach phase. 1 also starts a new game
+  // (score 0, level 1, new_bs cleared). Draws and plays nothing.
   static int32_t reset(int32_t n);
-  // Draws the craft, then moves it; notices it flying off with the bomb.
+  // Draws the craft and, once the mountain stands, moves it 8 pixels and
+  // leaves a trail every 8th frame; off the right edge with the bomb still
+  // on board it ends the round as flown away. Then runs update_bomb.
   int32_t update();
-  // Releases the bomb on the first fire input that was pressed.
+  // On the first fire input pressed (Enter, cursor down, left Control, a
+  // click, pad button 0) sets bomb_on and plays the drop sound, again on
+  // every later press while the bomb falls.
   int32_t get_inputs();
 };
 
-// Draws the bomb; carries it under the craft or drops it one cell, and
-// settles the round when it reaches the bottom.
+// Draws the bomb. Carried, it follows the craft; released, it leaves a trail
+// and falls 8 pixels a frame, and at the bottom settles the round: on the
+// diamond the bonus, the next level and its sound; beside it poison gas and
+// its sound. Both set the banner full and the outcome phase.
 int32_t update_bomb();
 
 extern std::unique_ptr<player_tag> player;  // made at start-up, kept for the whole run

@@ -9,8 +9,8 @@
 #include "shell/game.h"
 #include "shell/sound.h"
 
-int32_t round_phase = 0;
-int32_t round_result = 0;
+int32_t round_phase = phase_approach;
+int32_t round_result = result_none;
 int32_t scroll_sp = 0;
 float msg_alpha = 0;
 int32_t dmd_x = 0;
@@ -22,7 +22,7 @@ int32_t draw_get_ready() {
   const std::string txt = "Get Ready!";
   const int32_t w = pf::text_width(txt);
   pf::set_color(255, 255, 10);
-  kvd->sip(3, msg_alpha, 0, 2.0f, 2.0f);
+  kvd->sip(pf::blend_alpha, msg_alpha, 0, 2.0f, 2.0f);
   pf::draw_text(txt, static_cast<float>(320 - (2 * w) / 2), 100);
   return 0;
 }
@@ -33,7 +33,7 @@ int32_t draw_outcome_banner() {
   const std::string txt = texts[round_result];
   const float w = static_cast<float>(pf::text_width(txt));
   pf::set_color(255, 255, 10);
-  kvd->sip(3, msg_alpha, 0, 1.5f, 1.5f);
+  kvd->sip(pf::blend_alpha, msg_alpha, 0, 1.5f, 1.5f);
   pf::draw_text(txt, 320.0f - w * 1.5f / 2.0f, 100);
   return 0;
 }
@@ -59,7 +59,7 @@ int32_t flight_step() {
 }
 
 int32_t outcome_step() {
-  if (round_result == 1) {
+  if (round_result == result_diamond) {
     move_diamond();
     update_bomb();
     trail_tag::update_all();
@@ -71,7 +71,7 @@ int32_t outcome_step() {
       player_tag::reset(0);
       play_sfx(snd_start);
     }
-  } else if (round_result == 2) {
+  } else if (round_result == result_gas) {
     move_diamond();
     update_bomb();
     trail_tag::update_all();
@@ -79,13 +79,13 @@ int32_t outcome_step() {
     draw_outcome_banner();  // the craft is gone in the gas: not drawn
     if (msg_alpha < 0) {
       msg_alpha = 0;
-      game_mode = 4;
+      game_mode = mode_title;
     }
-  } else if (round_result == 3) {
+  } else if (round_result == result_flown) {
     draw_outcome_banner();  // everything else stands still, unseen
     if (msg_alpha < 0) {
       msg_alpha = 0;
-      game_mode = 4;
+      game_mode = mode_title;
     }
   }
   msg_alpha = msg_alpha - 0.01f;
@@ -95,11 +95,11 @@ int32_t outcome_step() {
 }  // namespace
 
 int32_t play_step() {
-  if (round_phase == 0)
+  if (round_phase == phase_approach)
     approach_step();
-  else if (round_phase == 1)
+  else if (round_phase == phase_flight)
     flight_step();
-  else if (round_phase == 2)
+  else if (round_phase == phase_outcome)
     outcome_step();
   if (player->score > player->best_sc) {
     if (player->new_bs == 0) player->new_bs = 1;
@@ -117,7 +117,7 @@ int32_t place_diamond() {
 
 int32_t move_diamond() {
   if (dmd_x <= 652) {
-    kvd->sip(2, 1.0f, 0, 1.0f, 1.0f);
+    kvd->sip(pf::blend_solid, 1.0f, 0, 1.0f, 1.0f);
     // A fresh colour every frame makes the marker flash.
     const int32_t b = static_cast<int32_t>(pf::rnd(0, 255));
     const int32_t g = static_cast<int32_t>(pf::rnd(0, 255));
@@ -130,7 +130,7 @@ int32_t move_diamond() {
     dmd_tx = -1;
     play_sfx(snd_flyin);
     scroll_sp = 0;
-    round_phase = 1;
+    round_phase = phase_flight;
   }
   return 0;
 }

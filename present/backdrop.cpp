@@ -5,6 +5,7 @@
 #include "play/round.h"
 #include "present/kvdraw.h"
 #include "shell/assets.h"
+#include "shell/game.h"
 
 float cloud1_x = 50;
 float cloud2_x = 450;
@@ -14,8 +15,8 @@ namespace {
 int32_t draw_sky() {
   // After poison gas the sky turns green and lightens downward; otherwise it
   // darkens from blue-grey towards night blue (below 0 is drawn as 0).
-  const bool gassed = round_result == 2;
-  int32_t r = gassed ? 10 : 80, g = gassed ? 80 : 80, b = gassed ? 20 : 150;
+  const bool gassed = round_result == result_gas;
+  int32_t r = gassed ? 10 : 80, g = 80, b = gassed ? 20 : 150;
   for (int32_t k = 0; k < 46; ++k) {
     pf::set_color(r, g, b);
     pf::draw_rect(0, static_cast<float>(10 * k), 640, 10);
@@ -46,17 +47,17 @@ int32_t drift_clouds() {
 
 int32_t draw_backdrop(int32_t mode) {
   pf::cls();
-  if (mode == 3) {
+  if (mode == mode_paused) {
     // Alpha, rotation and scale are what the last frame's score line left.
     pf::set_color(30, 30, 80);
-    pf::set_blend(1);
+    pf::set_blend(pf::blend_masked);
     if (grab_pause) pf::draw_image(*grab_pause, 0, 0, 0);
-  } else if (mode == 4) {
+  } else if (mode == mode_title) {
     pf::set_color(30, 10, 60);
-    kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+    kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
     if (grab_title) pf::draw_image(*grab_title, 0, 0, 0);
-  } else if (mode == 2) {
-    kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+  } else if (mode == mode_playing) {
+    kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
     draw_sky();
     pf::set_color(20, 160, 80);
     pf::draw_rect(0, 460, 640, 20);
@@ -70,7 +71,7 @@ int32_t draw_backdrop(int32_t mode) {
 
 int32_t draw_cloud(float x, float y) {
   // Three overlapping translucent slabs: the overlaps come out lighter.
-  kvd->sip(3, 0.6f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_alpha, 0.6f, 0, 1.0f, 1.0f);
   pf::set_color(150, 150, 190);
   pf::draw_rect(x + 30, y, 90, 50);
   pf::set_color(175, 175, 205);

@@ -9,4 +9,5 @@ extern float cloud2_x;  // y 170
 // Clears the frame first. Every call in mode 2 advances the mountain and
 // the clouds by one frame, whoever makes it.
 int32_t draw_backdrop(int32_t mode);
+// Three translucent slabs at (x, y), in the play field's cloud colours.
 int32_t draw_cloud(float x, float y);

@@ -15,8 +15,13 @@ struct kvdraw_tag {
   float txt_xs = 0;  // scale given to the latest sip, used to centre text
   float txt_ys = 0;
 
+  // Keeps the eye colours; draws nothing.
   int32_t slc(int32_t lr, int32_t lg, int32_t lb, int32_t rr, int32_t rg, int32_t rb);
+  // Sets the drawing state: blend mode (pf::blend_*), alpha, rotation and
+  // scale, and keeps the scale for centring text.
   int32_t sip(int32_t blend, float alpha, float rot, float xs, float ys);
+  // Draws the frame of the picture at (x, y) with the current state; a null
+  // picture draws nothing.
   int32_t i3d(const pf::ImageRef& img, float x, float y, int32_t frame, float eye, float rot_off,
               int32_t copies);
   // Centred text is placed with the scale of the latest sip, so callers call

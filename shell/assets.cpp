@@ -24,10 +24,10 @@ int32_t register_assets() {
 int32_t load_assets() {
   game_font = pf::load_font("embed::" RES_GAME_FONT, 30, 4);
   pf::set_font(game_font);
-  logo_img = pf::load_image("embed::" RES_TITLE_LOGO, -1);
-  ptr_img = pf::load_image("embed::" RES_POINTER, -1);
-  ship_img = pf::load_image("embed::" RES_SHIP, -1);
-  bomb_img = pf::load_image("embed::" RES_BOMB, -1);
+  logo_img = pf::load_image("embed::" RES_TITLE_LOGO, pf::img_auto);
+  ptr_img = pf::load_image("embed::" RES_POINTER, pf::img_auto);
+  ship_img = pf::load_image("embed::" RES_SHIP, pf::img_auto);
+  bomb_img = pf::load_image("embed::" RES_BOMB, pf::img_auto);
   if (logo_img) pf::mid_handle(*logo_img);
   load_sounds();
   return 0;

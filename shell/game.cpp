@@ -23,7 +23,7 @@
 #include "shell/settings.h"
 #include "shell/sound.h"
 
-int32_t game_mode = 0;
+int32_t game_mode = mode_intro;
 int32_t quit_game = 0;
 int32_t keep_files = 1;
 
@@ -58,14 +58,14 @@ int32_t start_up(const launch_tag& how) {
   });
   pf::set_mask_color(0, 0, 0);
   // Masked, nearest-neighbour pictures: black is see-through, nothing blurs.
-  pf::set_auto_image_flags(9);
+  pf::set_auto_image_flags(pf::img_masked | pf::img_dynamic);
 
   block_list.clear();
   trail_list.clear();
   kvd = std::make_unique<kvdraw_tag>();
   player = std::make_unique<player_tag>();
-  grab_pause = pf::create_image(640, 480, 1, -1);
-  grab_title = pf::create_image(640, 480, 1, -1);
+  grab_pause = pf::create_image(640, 480, 1, pf::img_auto);
+  grab_title = pf::create_image(640, 480, 1, pf::img_auto);
   make_texts();
   for (auto& col : mtn) col.reset();
 
@@ -90,7 +90,7 @@ int32_t start_up(const launch_tag& how) {
   player_tag::reset(1);
   if (how.record) start_recording();
   intro_splash(-25);
-  game_mode = 4;
+  game_mode = mode_title;
   pf::move_mouse(320, 240);
   return 0;
 }
@@ -98,7 +98,7 @@ int32_t start_up(const launch_tag& how) {
 // The pause snapshot is taken after the frame was shown, so it holds
 // exactly the play screen the player saw, score line and scanlines included.
 int32_t pause_game() {
-  game_mode = 3;
+  game_mode = mode_paused;
   if (grab_pause) pf::grab_image(*grab_pause, 0, 0, 0);
   pf::move_mouse(320, 240);
   return 0;
@@ -107,9 +107,9 @@ int32_t pause_game() {
 int32_t run_frame() {
   const int32_t was = game_mode;
   draw_backdrop(game_mode);
-  if (game_mode == 2)
+  if (game_mode == mode_playing)
     play_step();
-  else if (game_mode == 3 || game_mode == 4)
+  else if (game_mode == mode_paused || game_mode == mode_title)
     menu_step();
   draw_hud();
   draw_scanlines(0);
@@ -117,7 +117,7 @@ int32_t run_frame() {
   mode_keys();
   // A game has just ended, however it ended: a new best score goes to the
   // file at once rather than waiting for the exit.
-  if (game_mode == 4 && was != 4 && keep_files) keep_new_best();
+  if (game_mode == mode_title && was != mode_title && keep_files) keep_new_best();
   suspend_check();
   return 0;
 }
@@ -140,14 +140,14 @@ int32_t exit_sequence() {
 
 int32_t mode_keys() {
   if (pf::key_hit(pf::key_escape)) {
-    if (game_mode == 4) {
+    if (game_mode == mode_title) {
       quit_game = 1;
-    } else if (game_mode == 3) {
-      game_mode = 4;
+    } else if (game_mode == mode_paused) {
+      game_mode = mode_title;
       pf::move_mouse(320, 240);
       pf::flush_keys();
       pf::flush_mouse();
-    } else if (game_mode == 2) {
+    } else if (game_mode == mode_playing) {
       pause_game();
       pf::flush_keys();
       pf::flush_mouse();
@@ -156,12 +156,12 @@ int32_t mode_keys() {
   // The joystick's pause button is asked only when Space was not hit, so
   // its press can wait for a later frame.
   if (pf::key_hit(pf::key_space) || pf::joy_hit(1, 0)) {
-    if (game_mode == 2) {
+    if (game_mode == mode_playing) {
       pause_game();
       pf::flush_mouse();
       pf::flush_keys();
-    } else if (game_mode == 3) {
-      game_mode = 2;
+    } else if (game_mode == mode_paused) {
+      game_mode = mode_playing;
       pf::flush_mouse();
       pf::flush_keys();
     }

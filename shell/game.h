@@ -2,7 +2,13 @@
 // The spine: start-up, the frame loop and the exit sequence.
 #include <cstdint>
 
-extern int32_t game_mode;  // 2 playing, 3 paused, 4 title menu
+// The frame loop's modes, with the numbers the trace shows.
+constexpr int32_t mode_intro = 0;  // before the title menu first shows
+constexpr int32_t mode_playing = 2;
+constexpr int32_t mode_paused = 3;
+constexpr int32_t mode_title = 4;
+
+extern int32_t game_mode;  // one of the modes above
 extern int32_t quit_game;  // non-zero ends the frame loop after the current frame
 
 struct recording_tag;
@@ -22,4 +28,8 @@ extern int32_t keep_files;
 // Runs the whole game once on the installed back end; returns the exit status.
 int game_main(const launch_tag& how = {});
 
+// After each frame: Esc pauses play, leaves the pause menu for the title, or
+// on the title ends the game (quit_game); Space or pad button 1 pauses and
+// resumes. Each switch flushes the keys and the mouse; a close request from
+// outside sets quit_game too. Draws and plays nothing.
 int32_t mode_keys();

@@ -11,23 +11,23 @@
 #include "shell/sound.h"
 
 int32_t intro_splash(int32_t offset) {
-  pf::ImageRef logo = pf::load_image("Embed::" RES_MAKER_LOGO, -1);
+  pf::ImageRef logo = pf::load_image("Embed::" RES_MAKER_LOGO, pf::img_auto);
   if (logo) pf::mid_handle(*logo);
   const float x = static_cast<float>(pf::screen_w / 2);
   const float y = static_cast<float>(pf::screen_h / 2 + offset);
 
   // The title menu's backdrop for the whole run: the first play backdrop.
   pf::cls();
-  draw_backdrop(2);
+  draw_backdrop(mode_playing);
   if (grab_title) pf::grab_image(*grab_title, 0, 0, 0);
   start_music(1);
 
   float alpha = 1.0f;
   float growth = 0.1f;  // only times how long the logo holds at full strength
   for (;;) {
-    draw_backdrop(4);
+    draw_backdrop(mode_title);
     pf::set_color(255, 255, 255);
-    kvd->sip(3, alpha, 0, 1.0f, 1.0f);
+    kvd->sip(pf::blend_alpha, alpha, 0, 1.0f, 1.0f);
     kvd->i3d(logo, x, y, 0, 0, 0, 1);
     if (growth > 1.0f)
       alpha = alpha - 0.01f;
@@ -50,7 +50,7 @@ int32_t intro_splash(int32_t offset) {
   }
 
   pf::set_color(255, 255, 255);
-  kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
   pf::flush_keys();
   pf::flush_mouse();
   return 0;

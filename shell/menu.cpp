@@ -29,7 +29,7 @@ int32_t step_volume(int32_t& lvl, float& vol) {
 }
 
 std::string row_caption(int32_t row) {
-  const bool paused = game_mode == 3;
+  const bool paused = game_mode == mode_paused;
   switch (row) {
     case 0:
       return paused ? "Resume Game" : menu_txt[0];
@@ -45,10 +45,10 @@ std::string row_caption(int32_t row) {
 }
 
 int32_t choose_row(int32_t row) {
-  const bool paused = game_mode == 3;
+  const bool paused = game_mode == mode_paused;
   switch (row) {
     case 0:
-      game_mode = 2;
+      game_mode = mode_playing;
       if (!paused) {
         play_sfx(snd_start);
         player_tag::reset(1);
@@ -68,7 +68,7 @@ int32_t choose_row(int32_t row) {
       break;
     case 4:
       if (paused) {
-        game_mode = 4;
+        game_mode = mode_title;
         pf::move_mouse(320, 240);
       } else {
         quit_game = 1;
@@ -90,11 +90,11 @@ int32_t menu_step() {
   const int32_t my = pf::mouse_y();
 
   pf::set_color(180, 180, 180);
-  kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
   if (logo_img) pf::draw_image(*logo_img, 320, 125, 0);
 
   pf::set_color(180, 180, 10);
-  kvd->sip(3, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_alpha, 1.0f, 0, 1.0f, 1.0f);
   kvd->t3d(ver_txt, 320, 460, 1.0f, 1);
 
   const int32_t hover = hovered_row(my);
@@ -102,7 +102,7 @@ int32_t menu_step() {
     const float scale = i == hover ? 1.2f : 1.0f;
     const float eye = i == hover ? 2.0f : 1.0f;
     pf::set_color(80, 160, 200);
-    kvd->sip(3, 1.0f, 0, scale, scale);
+    kvd->sip(pf::blend_alpha, 1.0f, 0, scale, scale);
     kvd->t3d(row_caption(i), 320, static_cast<float>(240 + 40 * i), eye, 1);
   }
 
@@ -115,7 +115,7 @@ int32_t menu_step() {
   }
 
   pf::set_color(255, 255, 255);
-  kvd->sip(1, 1.0f, 0, 1.0f, 1.0f);
+  kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
   kvd->i3d(ptr_img, static_cast<float>(mx), static_cast<float>(my), 0, 3.0f, 0, 1);
   return 0;
 }

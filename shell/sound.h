@@ -13,9 +13,13 @@ extern pf::SoundRef snd_dmond;  // the diamond is found
 extern pf::SoundRef snd_psgas;  // poison gas
 extern pf::Channel music_chn;
 
+// Loads the six effects from the data folder; one that cannot be read stays
+// null and plays as silence.
 int32_t load_sounds();
 // Plays once at sound_vol on a channel of its own, fire and forget.
 int32_t play_sfx(const pf::SoundRef& snd);
+// Starts the looping music at music_vol on a new music_chn; there is one
+// track, whatever the number.
 int32_t start_music(int32_t track);
 // While the game is in the background: holds the music and waits.
 int32_t suspend_check();

@@ -4,6 +4,8 @@
 // a fragment is an 0x00RRGGBB source colour and an alpha ai in 0..255.
 #include <cstdint>
 
+#include "platform/draw.h"
+
 namespace pf::render {
 
 // x / 255 for 0 <= x <= 65152 (any product of two bytes plus 127): exact,
@@ -21,8 +23,14 @@ inline uint32_t green(uint32_t p) { return (p >> 8) & 0xff; }
 inline uint32_t blue(uint32_t p) { return p & 0xff; }
 inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
-// Blend modes as numbered by the game.
-enum BlendMode : int { kMasked = 1, kSolid = 2, kAlpha = 3, kLight = 4, kShade = 5 };
+// The blend modes of platform/draw.h, under the renderer's names.
+enum BlendMode : int {
+  kMasked = pf::blend_masked,
+  kSolid = pf::blend_solid,
+  kAlpha = pf::blend_alpha,
+  kLight = pf::blend_light,
+  kShade = pf::blend_shade
+};
 
 // One fragment. Masked fragments that fail the 0.5 test never get here, so
 // masked and solid both replace the destination.
