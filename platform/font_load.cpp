@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/load_file.h"
 
 namespace pf {
 
@@ -111,16 +112,10 @@ FontRef load_font_from_memory(const unsigned char* bytes, size_t size, int pixel
 }
 
 FontRef load_font(const std::string& path, int size, int /*style: always smooth*/) {
-  std::vector<unsigned char> bytes;  // lives until every glyph is rendered
-  std::string error;
-  FontRef font;
-  if (!read_all(path, bytes)) {
-    error = "cannot be opened";
-  } else {
-    font = load_font_from_memory(bytes.data(), bytes.size(), size, &error);
-  }
-  if (!font) std::fprintf(stderr, "load_font: %s: %s\n", path.c_str(), error.c_str());
-  return font;
+  // Every glyph is rendered before the bytes go.
+  return load_file(path, "font", [size](const std::vector<unsigned char>& bytes, std::string* why) {
+    return load_font_from_memory(bytes.data(), bytes.size(), size, why);
+  });
 }
 
 }  // namespace pf

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/image.h"
+#include "platform/load_file.h"
 
 namespace pf {
 
@@ -184,16 +185,9 @@ ImageRef decode_png(const unsigned char* bytes, size_t size, int flags, std::str
 }
 
 ImageRef load_image(const std::string& path, int flags) {
-  std::vector<unsigned char> bytes;
-  std::string error;
-  ImageRef img;
-  if (!read_all(path, bytes)) {
-    error = "cannot be opened";
-  } else {
-    img = decode_png(bytes.data(), bytes.size(), flags, &error);
-  }
-  if (!img) std::fprintf(stderr, "load_image: %s: %s\n", path.c_str(), error.c_str());
-  return img;
+  return load_file(path, "picture", [flags](const std::vector<unsigned char>& bytes, std::string* why) {
+    return decode_png(bytes.data(), bytes.size(), flags, why);
+  });
 }
 
 }  // namespace pf

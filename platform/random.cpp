@@ -1,7 +1,7 @@
 #include "platform/random.h"
 
 #include "platform/backend.h"
-#include "platform/clock.h"
+#include "platform/clock.h"  // seed_rnd and rnd are declared with the clock
 
 namespace pf {
 
@@ -38,11 +38,5 @@ double rnd(double low, double high) {
 int rnd_seed() { return seeded_with; }
 
 void fix_rnd_seed(int seed) { backend().fix_seed(seed); }
-
-int millisecs() { return static_cast<int>(backend().now_ms()); }
-
-void delay(int ms) {
-  if (ms > 0) backend().sleep_ms(ms);
-}
 
 }  // namespace pf

@@ -11,6 +11,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/vorbis_decode.h"
 #include "platform/files.h"
+#include "platform/load_file.h"
 
 namespace pf {
 
@@ -30,17 +31,13 @@ std::string base_name(const std::string& path) {
 constexpr size_t max_sound_file = 16 * 1024 * 1024;
 
 SoundRef load_now(const std::string& path, int flags) {
-  std::vector<unsigned char> bytes;
-  std::string error;
-  SoundRef sound;
-  if (read_all(path, bytes, max_sound_file, &error)) {
-    sound = decode_vorbis(bytes.data(), bytes.size(), &error);
-  }
-  if (!sound) {
-    std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", native_path(path).c_str(),
-                 error.c_str());
-    return nullptr;
-  }
+  SoundRef sound = load_file(
+      path, "sound",
+      [](const std::vector<unsigned char>& bytes, std::string* why) {
+        return decode_vorbis(bytes.data(), bytes.size(), why);
+      },
+      max_sound_file);
+  if (!sound) return nullptr;
   sound->name = base_name(path);
   sound->loop = (flags & sound_loop) != 0;
   return sound;
