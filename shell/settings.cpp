@@ -60,7 +60,8 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
     if (problems++ == 0 && problem) *problem = "line " + std::to_string(line) + ": " + why;
   };
   // A level and its volume go together; each pair is taken whole or not at all.
-  bool sound_lvl = false, sound_vol = false, music_lvl = false, music_vol = false;
+  bool has_sound_lvl = false, has_sound_vol = false, has_music_lvl = false,
+       has_music_vol = false;
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -76,13 +77,13 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
     if (key == "retro_fx") {
       ok = whole_int(value, 0, 1, got.retro_fx);
     } else if (key == "sound_lvl") {
-      ok = sound_lvl = whole_int(value, 0, 10, got.sound_lvl);
+      ok = has_sound_lvl = whole_int(value, 0, 10, got.sound_lvl);
     } else if (key == "sound_vol") {
-      ok = sound_vol = volume(value, got.sound_vol);
+      ok = has_sound_vol = volume(value, got.sound_vol);
     } else if (key == "music_lvl") {
-      ok = music_lvl = whole_int(value, 0, 10, got.music_lvl);
+      ok = has_music_lvl = whole_int(value, 0, 10, got.music_lvl);
     } else if (key == "music_vol") {
-      ok = music_vol = volume(value, got.music_vol);
+      ok = has_music_vol = volume(value, got.music_vol);
     } else if (key == "full_screen") {
       ok = whole_int(value, 0, 1, flag);
       if (ok) got.window.full_screen = flag != 0;
@@ -96,11 +97,11 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
     }
     if (!ok) complain(number, pf::in_quotes(value) + " is no value for " + key);
   }
-  if (!(sound_lvl && sound_vol)) {
+  if (!(has_sound_lvl && has_sound_vol)) {
     got.sound_lvl = defaults.sound_lvl;
     got.sound_vol = defaults.sound_vol;
   }
-  if (!(music_lvl && music_vol)) {
+  if (!(has_music_lvl && has_music_vol)) {
     got.music_lvl = defaults.music_lvl;
     got.music_vol = defaults.music_vol;
   }

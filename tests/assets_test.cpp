@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, SpritePixels,
                          ::testing::Values(SpriteCase{"ship.png", expected_ship, 1720},
                                            SpriteCase{"bomb.png", expected_bomb, 32},
                                            SpriteCase{"pointer.png", expected_pointer, 170}),
-                         [](const auto& info) { return stem(info.param.file); });
+                         [](const auto& c) { return stem(c.param.file); });
 
 struct PngCase {
   const char* file;
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, PictureLayout,
                                            PngCase{"pointer.png", 18, 18},
                                            PngCase{"title_logo.png", 427, 138},
                                            PngCase{"maker_logo.png", 420, 236}),
-                         [](const auto& info) { return stem(info.param.file); });
+                         [](const auto& c) { return stem(c.param.file); });
 
 // The program carries the very bytes of assets/, and the game's loader, with
 // the game's image flags (masked, 9), hides exactly the black pixels.

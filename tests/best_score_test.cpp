@@ -280,6 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       false,
                       true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

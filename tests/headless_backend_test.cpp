@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                               1,
                               0,
                               0}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OrderCase>& c) { return std::string(c.param.name); });
 
 TEST_F(Headless, PointerMovesFromTheTimeline) {
   b.queue({ev(1, Kind::move, 100, 50), ev(2, Kind::move, 600, 470)});

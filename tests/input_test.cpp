@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false},
         // Only a change of the state flushes.
         FlushCase{"still_active", [](pf::InputState& in) { in.set_suspended(false); }, true, true}),
-    [](const testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FlushCase>& c) { return std::string(c.param.name); });
 
 TEST(InputState, UnpluggedJoystickMovesLaterPortsDown) {
   pf::InputState in;

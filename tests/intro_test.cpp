@@ -50,7 +50,7 @@ TEST_F(IntroLeftAlone, HoldsTheLogoThenFadesIt) {
 TEST_F(IntroLeftAlone, StartsTheMusicOnceAndPlaysNoEffect) {
   ASSERT_EQ(run_->status, 0) << run_->errors;
   for (int n = 1; n <= run_->trace.frames(); ++n) {
-    const MusicState m = music_at(run_->trace, n);
+    const TraceMusic m = music_at(run_->trace, n);
     ASSERT_TRUE(m.playing) << n;
     ASSERT_EQ(m.volume, 1.0f) << n;
     ASSERT_TRUE(effects_at(run_->trace, n).empty()) << n;

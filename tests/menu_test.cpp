@@ -20,6 +20,7 @@
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/sound.h"
+#include "tests/game_state.h"
 #include "tests/scenario.h"
 #include "tests/shell_runs.h"
 
@@ -66,32 +67,20 @@ class MenuClickTest : public ::testing::TestWithParam<MenuClickCase> {
 
   void SetUp() override {
     pf::set_backend(&backend_);
-    pf::input_state() = pf::InputState{};
+    reset_game_state();
     pf::input_state().joy_added(pf::headless_joystick_id);
-    kvd = std::make_unique<kvdraw_tag>();
-    player = std::make_unique<player_tag>();
-    mtn_tag::init(1);
     snd_start = effect_a_;
     snd_expld = effect_b_;
     // Something for the music row to turn down: a sound playing at full volume.
     music_chn = pf::cue_sound(effect_b_);
     pf::resume_channel(music_chn);
-    retro_fx = 0;
-    sound_lvl = music_lvl = 10;
-    sound_vol = music_vol = 1.0f;
-    quit_game = 0;
     pf::record_started_sounds(true);
     pf::take_started_sounds();
   }
   void TearDown() override {
     pf::record_started_sounds(false);
     pf::stop_channel(music_chn);
-    retro_fx = 0;
-    sound_lvl = music_lvl = 10;
-    sound_vol = music_vol = 1.0f;
-    quit_game = 0;
-    snd_start.reset();
-    snd_expld.reset();
+    reset_game_state();
     pf::set_backend(nullptr);
   }
 
@@ -243,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     .joy_left = 1,
                                     .flushed = true},
                       MenuClickCase{.name = "NoClickNoFlush", .mode = 3, .pointer_y = 280}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // --- The joystick pointer -------------------------------------------------------
 
@@ -294,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Sticks, JoyPointerTest,
                                            StickCase{"AlmostRight", 0.99f, 0.0f, 0, 0},
                                            StickCase{"AlmostUpLeft", -0.999f, -0.99f, 0, 0},
                                            StickCase{"FullXAlmostY", 1.0f, 0.99f, 6, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(MenuRun, JoystickPushesThePointerEveryFrame) {
   // The stick goes fully right after the intro, then falls short of the end.
@@ -387,7 +376,7 @@ TEST(MenuRun, VolumeRowsStepInSinglePrecision) {
     sound = click == 0 ? 0.0f : sound + 0.1f;
     const int n = 4 + click;
     EXPECT_EQ(run.trace.num(n, "sound_lvl"), lvl) << n;
-    const std::vector<StartedEffect> fx = effects_at(run.trace, n);
+    const std::vector<TraceSound> fx = effects_at(run.trace, n);
     ASSERT_EQ(fx.size(), 1u) << n;
     EXPECT_EQ(fx[0].name, "expld");
     EXPECT_EQ(fx[0].volume, sound) << "click " << click + 1;
@@ -418,9 +407,7 @@ std::string round_state(const Trace& t, int n) {
 // The x of every mountain column, without the heights a new round draws afresh.
 std::string column_xs(const Trace& t, int n) {
   std::string out;
-  const std::string cols = t.raw(n, "mtn");
-  for (size_t at = cols.find("[", 1); at != std::string::npos; at = cols.find("[", at + 1))
-    out += cols.substr(at + 1, cols.find(',', at) - at - 1) + " ";
+  for (const auto& [x, h] : t.mtn(n)) out += std::to_string(x) + " ";
   return out;
 }
 
@@ -448,7 +435,7 @@ TEST(MenuRun, QuitThisGameThenPlayGameStartsAfresh) {
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.trace.frames(), 26);
   EXPECT_EQ(run.trace.num(3, "game_mode"), 2);
-  const std::vector<StartedEffect> start = effects_at(run.trace, 3);
+  const std::vector<TraceSound> start = effects_at(run.trace, 3);
   ASSERT_EQ(start.size(), 1u);
   EXPECT_EQ(start[0].name, "start");
   EXPECT_EQ(start[0].volume, 1.0f);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SuspendCase{"PausedStaysPaused", Music::paused, true, false},
                       SuspendCase{"IdleChannelStaysIdle", Music::idle, true, false},
                       SuspendCase{"ActiveGameLeavesMusicAlone", Music::playing, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // --- Whole runs in this process ----------------------------------------------------
 

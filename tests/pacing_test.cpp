@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A vsync that does not wait, on a clock that does not move.
         MeasureCase{"presents_that_take_no_time", repeat(0.0, 2000), pf::max_measured_presents,
                     false}),
-    [](const testing::TestParamInfo<MeasureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MeasureCase>& c) { return std::string(c.param.name); });
 
 // A display on a fake clock. With vsync on, a presentation returns at the
 // display's next refresh, refreshes falling on whole multiples of the period;
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         // show: a fourth would end past the second.
         OpeningCase{"throttled_to_2_5_hz", 400.0, {}, 3, false},
         OpeningCase{"vsync_that_does_not_wait", 0.0, {}, pf::max_measured_presents, false}),
-    [](const testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OpeningCase>& c) { return std::string(c.param.name); });
 
 TEST_F(FlipTest, HeadlessShowsNothingAtOpeningAndTheClockPacesFromIt) {
   pf::HeadlessBackend b;

@@ -15,6 +15,7 @@
 #include "shell/assets.h"
 #include "shell/game.h"
 #include "shell/sound.h"
+#include "tests/game_state.h"
 
 namespace {
 
@@ -31,13 +32,11 @@ pf::SoundRef named_sound(const char* name) {
 
 void PlayFixture::SetUp() {
   pf::set_backend(&backend_);
-  pf::input_state() = pf::InputState{};
+  reset_game_state();
   pf::input_state().joy_added(pf::headless_joystick_id);
+  // The same mountain in every test.
   pf::seed_rnd(12345);
-  kvd = std::make_unique<kvdraw_tag>();
-  player = std::make_unique<player_tag>();
   mtn_tag::init(1);
-  clear_lists();
   // Bright, distinct pictures: where they land can be read off the frame.
   ship_img = solid_image(77, 40, rgb(0, 250, 250));
   bomb_img = solid_image(8, 21, rgb(250, 0, 250));
@@ -47,16 +46,10 @@ void PlayFixture::SetUp() {
   snd_start = named_sound("start");
   snd_dmond = named_sound("dmond");
   snd_psgas = named_sound("psgas");
-  game_mode = 2;
-  round_phase = 1;
-  round_result = 0;
-  scroll_sp = 0;
-  msg_alpha = 0;
-  dmd_x = 0;
+  // In flight, the marker already resting.
+  game_mode = mode_playing;
+  round_phase = phase_flight;
   dmd_tx = -1;
-  bomb_x = bomb_y = bomb_on = 0;
-  trail_ctr = 0;
-  expl_ctr = 0;
   pf::cls();
   pf::record_started_sounds(true);
   pf::take_started_sounds();
@@ -65,10 +58,7 @@ void PlayFixture::SetUp() {
 void PlayFixture::TearDown() {
   pf::record_started_sounds(false);
   pf::run_sound_without_device(1024);  // lets the short sounds end
-  clear_lists();
-  ship_img.reset();
-  bomb_img.reset();
-  snd_expld = snd_flyin = snd_dbomb = snd_start = snd_dmond = snd_psgas = nullptr;
+  reset_game_state();
   pf::set_backend(nullptr);
 }
 

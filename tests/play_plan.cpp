@@ -1,7 +1,6 @@
 #include "tests/play_plan.h"
 
 #include <map>
-#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -34,11 +33,8 @@ const RunResult& cached_run(const Scenario& s) {
 }
 
 std::vector<std::string> sound_names(const Trace& t, int n) {
-  static const std::regex name(R"re("name": "([a-z]+)")re");
-  const std::string raw = t.raw(n, "sounds");
   std::vector<std::string> names;
-  for (std::sregex_iterator i(raw.begin(), raw.end(), name), end; i != end; ++i)
-    names.push_back((*i)[1]);
+  for (const TraceSound& s : t.sounds(n)) names.push_back(s.name);
   return names;
 }
 
@@ -49,14 +45,7 @@ int count_sound(const Trace& t, const std::string& name) {
   return count;
 }
 
-std::vector<std::pair<int, int>> columns(const Trace& t, int n) {
-  static const std::regex pair(R"(\[(-?\d+), (-?\d+)\])");
-  const std::string raw = t.raw(n, "mtn");
-  std::vector<std::pair<int, int>> cols;
-  for (std::sregex_iterator i(raw.begin(), raw.end(), pair), end; i != end; ++i)
-    cols.emplace_back(std::stoi((*i)[1]), std::stoi((*i)[2]));
-  return cols;
-}
+std::vector<std::pair<int, int>> columns(const Trace& t, int n) { return t.mtn(n); }
 
 int height_at(const Trace& t, int n, int x) {
   for (const auto& [cx, h] : columns(t, n))

@@ -163,9 +163,9 @@ TEST_P(DecodeTable, TexelsAndMasking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourTypes, DecodeTable, testing::ValuesIn(decode_cases()),
-                         [](const testing::TestParamInfo<DecodeCase>& info) {
+                         [](const testing::TestParamInfo<DecodeCase>& c) {
                            std::string n;
-                           for (const char* p = info.param.name; *p; ++p)
+                           for (const char* p = c.param.name; *p; ++p)
                              n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return n;
                          });

@@ -11,6 +11,7 @@
 #include "present/hud.h"
 #include "present/kvdraw.h"
 #include "shell/options.h"
+#include "tests/game_state.h"
 
 namespace {
 
@@ -51,19 +52,10 @@ pf::FontRef block_font(int advance, int line_height) {
 
 class PresentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kvd = std::make_unique<kvdraw_tag>();
-    player = std::make_unique<player_tag>();
-    mtn_tag::init(1);
-    round_result = 0;
-    scroll_sp = 0;
-    retro_fx = 0;
-    cloud1_x = 50;
-    cloud2_x = 450;
-  }
+  void SetUp() override { reset_game_state(); }
   void TearDown() override {
     pf::set_font(nullptr);
-    retro_fx = 0;
+    reset_game_state();
   }
 };
 

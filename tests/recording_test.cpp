@@ -26,17 +26,10 @@ std::string read_text(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::string> lines_of(const fs::path& p) {
-  std::vector<std::string> out;
-  std::ifstream in(p);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 struct RunnerRun {
   int status = -1;
   std::string errors;
-  std::vector<std::string> trace;
+  Trace trace;
 };
 
 // The runner in `dir` with the arguments given; the trace goes beside.
@@ -47,7 +40,7 @@ RunnerRun runner(const std::string& dir, const std::string& args) {
   RunnerRun r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   r.errors = read_text(dir + "/err.txt");
-  r.trace = lines_of(dir + "/trace.jsonl");
+  r.trace = Trace::read_file(dir + "/trace.jsonl");
   return r;
 }
 
@@ -108,9 +101,9 @@ TEST_F(Recording, ReplayGivesTheSameGameFrameForFrame) {
     ASSERT_EQ(played.status, 0) << played.errors;
     const RunnerRun replayed = runner(replayed_, "--input " + played_ + "/game.rec");
     ASSERT_EQ(replayed.status, 0) << replayed.errors;
-    ASSERT_EQ(replayed.trace.size(), played.trace.size());
-    for (size_t n = 0; n < played.trace.size(); ++n)
-      ASSERT_EQ(replayed.trace[n], played.trace[n]) << "presentation " << n + 1;
+    ASSERT_EQ(replayed.trace.frames(), played.trace.frames());
+    for (int n = 1; n <= played.trace.frames(); ++n)
+      ASSERT_EQ(replayed.trace.lines[n - 1], played.trace.lines[n - 1]) << "presentation " << n;
   }
 }
 
@@ -135,10 +128,10 @@ TEST_F(Recording, ReplayStartsFromTheRecordedBestScoreAndOptionsAndWritesNothing
   const std::string before = players_files(replayed_);
   const RunnerRun replayed = runner(replayed_, "--input " + played_ + "/game.rec");
   ASSERT_EQ(replayed.status, 0) << replayed.errors;
-  ASSERT_FALSE(replayed.trace.empty());
-  EXPECT_NE(replayed.trace[1].find("\"best_sc\": 57,"), std::string::npos) << replayed.trace[1];
-  EXPECT_NE(replayed.trace[1].find("\"retro_fx\": 1,"), std::string::npos) << replayed.trace[1];
-  EXPECT_NE(replayed.trace[1].find("\"sound_lvl\": 3,"), std::string::npos) << replayed.trace[1];
+  ASSERT_GE(replayed.trace.frames(), 2);
+  EXPECT_EQ(replayed.trace.num(2, "best_sc"), 57);
+  EXPECT_EQ(replayed.trace.num(2, "retro_fx"), 1);
+  EXPECT_EQ(replayed.trace.num(2, "sound_lvl"), 3);
   EXPECT_EQ(players_files(replayed_), before) << "a replay wrote the player's files";
 }
 
@@ -174,7 +167,7 @@ TEST_F(Recording, DamagedRecordingsAreRefusedByFileAndLine) {
     const RunnerRun r = runner(replayed_, "--input " + file);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.errors.find(file + c.says), std::string::npos) << r.errors;
-    EXPECT_TRUE(r.trace.empty()) << "a frame was played";
+    EXPECT_EQ(r.trace.frames(), 0) << "a frame was played";
     EXPECT_EQ(players_files(replayed_), before);
   }
 }

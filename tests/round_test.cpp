@@ -138,10 +138,7 @@ TEST(Round, BombOnTheDiamondScoresAndStartsTheNextRound) {
     EXPECT_EQ(t.num(r, "level"), round.level + 1);
     EXPECT_EQ(t.num(r, "bomb_y"), 440);
     EXPECT_EQ(sound_names(t, r), Strings{"dmond"});
-    // The craft flies on during the banner; the next round comes in the 102nd frame.
-    if (t.real(r, "ship_x") < 600) {
-      EXPECT_GT(t.real(r + 5, "ship_x"), t.real(r, "ship_x"));
-    }
+    // The next round comes in the 102nd frame of the banner.
     EXPECT_EQ(t.num(r + 101, "round_phase"), 2);
     const int reset = r + 102;
     EXPECT_EQ(t.num(reset, "round_phase"), 0);
@@ -156,6 +153,26 @@ TEST(Round, BombOnTheDiamondScoresAndStartsTheNextRound) {
     EXPECT_EQ(sound_names(t, reset + 81), Strings{"flyin"});
   }
   EXPECT_EQ(t.num(t.frames(), "game_mode"), 2);
+}
+
+TEST(Round, CraftFliesOnDuringTheDiamondBannerUntilItLeavesTheScreen) {
+  // This seed rests the diamond near the left edge, so the bomb lands while
+  // the craft is still well inside the screen.
+  constexpr int left_seed = 3;
+  const int g = drop_frame(cached_run(game(start_game_input(), 280, left_seed)).trace, 0);
+  ASSERT_GT(g, 0);
+  const RunResult& run = cached_run(game(start_game_input() + fire_at(g), g + 160, left_seed));
+  const Trace& t = run.trace;
+  const int r = first_frame(t, "round_result", 1, g);
+  ASSERT_EQ(r, g + 48);
+  ASSERT_LT(t.real(r, "ship_x"), 600) << "the seed no longer puts the diamond near the left";
+  int n = r;
+  for (; t.real(n, "ship_x") < 640; ++n) {
+    ASSERT_EQ(t.real(n + 1, "ship_x"), t.real(n, "ship_x") + 8) << "frame " << n + 1;
+    EXPECT_EQ(t.num(n + 1, "round_phase"), 2) << n + 1;
+  }
+  EXPECT_LT(n, r + 101) << "the craft has left before the next round";
+  EXPECT_EQ(t.real(n + 5, "ship_x"), 640.0) << "and stays off the screen";
 }
 
 TEST(Round, BombBesideTheDiamondEndsTheGameInPoisonGas) {

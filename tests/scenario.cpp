@@ -13,32 +13,6 @@
 
 namespace fs = std::filesystem;
 
-std::string Trace::raw(int n, const std::string& field) const {
-  const std::string& line = lines.at(n - 1);
-  const std::string key = "\"" + field + "\": ";
-  size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  int depth = 0;
-  size_t end = at;
-  for (; end < line.size(); ++end) {
-    const char c = line[end];
-    if (c == '[' || c == '{') ++depth;
-    if (c == ']' || c == '}') {
-      if (depth == 0) break;
-      --depth;
-    }
-    if (c == ',' && depth == 0) break;
-  }
-  return line.substr(at, end - at);
-}
-
-long long Trace::num(int n, const std::string& field) const {
-  return std::stoll(raw(n, field));
-}
-
-double Trace::real(int n, const std::string& field) const { return std::stod(raw(n, field)); }
-
 namespace {
 
 // Program folders made for runs; tests may pass their names on to later
@@ -79,8 +53,7 @@ RunResult run_headless(const Scenario& s) {
   cmd << " 2>" << errors;
   const int rc = std::system(cmd.str().c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) run.trace.lines.push_back(line);
+  run.trace = Trace::read_file(trace);
   std::ifstream err(errors);
   run.errors.assign(std::istreambuf_iterator<char>(err), {});
   return run;

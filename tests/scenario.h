@@ -1,18 +1,11 @@
 #pragma once
 // Runs the real game in the headless runner from a seed and an input
 // timeline, in a fresh program folder, and reads back its trace and shots.
+#include <cstdint>
 #include <string>
 #include <vector>
 
-struct Trace {
-  std::vector<std::string> lines;  // lines[0] is presentation 1
-
-  int frames() const { return static_cast<int>(lines.size()); }
-  // A top-level field of presentation n (from 1), as its JSON text.
-  std::string raw(int n, const std::string& field) const;
-  long long num(int n, const std::string& field) const;
-  double real(int n, const std::string& field) const;
-};
+#include "tests/trace_reader.h"
 
 struct RunResult {
   int status = -1;

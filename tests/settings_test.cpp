@@ -232,7 +232,7 @@ std::string volume_clicks(int first, int count) {
 float last_blast_volume(const Trace& t) {
   float v = -1;
   for (int n = 1; n <= t.frames(); ++n)
-    for (const StartedEffect& e : effects_at(t, n))
+    for (const TraceSound& e : effects_at(t, n))
       if (e.name == "expld") v = e.volume;
   return v;
 }

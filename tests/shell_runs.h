@@ -10,40 +10,9 @@
 
 #include "tests/scenario.h"
 
-struct StartedEffect {
-  std::string name;
-  float volume = 0;
-};
-
 // The effects started before presentation n, oldest first.
-inline std::vector<StartedEffect> effects_at(const Trace& t, int n) {
-  std::vector<StartedEffect> out;
-  const std::string list = t.raw(n, "sounds");
-  for (size_t at = list.find("\"name\": \""); at != std::string::npos;
-       at = list.find("\"name\": \"", at)) {
-    at += 9;
-    StartedEffect e;
-    e.name = list.substr(at, list.find('"', at) - at);
-    const size_t vol = list.find("\"volume\": ", at);
-    e.volume = std::strtof(list.c_str() + vol + 10, nullptr);
-    out.push_back(e);
-  }
-  return out;
-}
-
-struct MusicState {
-  bool playing = false;
-  float volume = 0;
-};
-
-inline MusicState music_at(const Trace& t, int n) {
-  const std::string m = t.raw(n, "music");
-  MusicState s;
-  s.playing = m.find("\"playing\": true") != std::string::npos;
-  const size_t vol = m.find("\"volume\": ");
-  if (vol != std::string::npos) s.volume = std::strtof(m.c_str() + vol + 10, nullptr);
-  return s;
-}
+inline std::vector<TraceSound> effects_at(const Trace& t, int n) { return t.sounds(n); }
+inline TraceMusic music_at(const Trace& t, int n) { return t.music(n); }
 
 // The first presentation in the given game mode, or 0.
 inline int first_in_mode(const Trace& t, int mode) {

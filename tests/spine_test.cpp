@@ -7,6 +7,7 @@
 #include "platform/image.h"
 #include "shell/assets.h"
 #include "shell/game.h"
+#include "tests/game_state.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -26,13 +27,12 @@ class ModeKeysTest : public ::testing::TestWithParam<ModeKeysCase> {
  protected:
   void SetUp() override {
     pf::set_backend(&backend_);
-    pf::input_state() = pf::InputState{};
+    reset_game_state();
     pf::input_state().joy_added(pf::headless_joystick_id);
-    grab_pause = pf::create_image(640, 480, 1, 9);
-    quit_game = 0;
+    grab_pause = pf::create_image(640, 480, 1, pf::img_masked | pf::img_dynamic);
   }
   void TearDown() override {
-    grab_pause.reset();
+    reset_game_state();
     pf::set_backend(nullptr);
   }
   pf::HeadlessBackend backend_;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeKeysCase{"SpaceLeavesJoystickPending", 2, false, true, true, false, 3, 0, true, 1, true},
         ModeKeysCase{"EscWhilePausedNeverResumes", 3, true, true, false, false, 4, 0, true, 0, true},
         ModeKeysCase{"CloseRequestLeaves", 2, false, false, false, true, 2, 1, false, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Program, ShowsTheTitleWithAFreshScoreLine) {
   // Esc skips the intro after its first frame: presentation 2 is the title.
