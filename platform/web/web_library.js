@@ -250,6 +250,8 @@ var LibraryOrlenvault = {
       block: 0,           // wasm memory for one mixed block
       blockFrames: 4096,
       sent: 0,            // frames handed to the worklet
+      pulled: 0,          // frames the script processor took
+      heard: false,       // whether any of them was not silence
       played: 0,          // frames the worklet reported played
       ahead: 2048,        // frames kept queued in the worklet (about 46 ms)
       silentSince: -1,    // the page's clock when silent play-out last ran
@@ -309,7 +311,9 @@ var LibraryOrlenvault = {
             return;
           }
           _ov_mix(s.block, frames);
+          s.pulled += frames;
           var samples = HEAP16.subarray(s.block >> 1, (s.block >> 1) + 2 * frames);
+          if (!s.heard) s.heard = samples.some(function(v) { return v !== 0; });
           for (var i = 0; i < frames; i++) {
             left[i] = samples[2 * i] / 32768;
             right[i] = samples[2 * i + 1] / 32768;
@@ -357,6 +361,7 @@ var LibraryOrlenvault = {
           var n = Math.min(want, s.blockFrames);
           _ov_mix(s.block, n);
           var chunk = HEAP16.slice(s.block >> 1, (s.block >> 1) + 2 * n);
+          if (!s.heard) s.heard = chunk.some(function(v) { return v !== 0; });
           s.node.port.postMessage(chunk, [chunk.buffer]);
           s.sent += n;
           want -= n;

@@ -23,6 +23,9 @@ window['orlenvault'] = {
   get ended() { return OV.ended; },
   get refreshMs() { return OV.refresh(); },
   get soundRunning() { return OV.sound.running; },
+  // Stereo frames of the game's mix handed to the sound output so far.
+  get soundFrames() { return OV.sound.sent + OV.sound.pulled; },
+  get soundHeard() { return OV.sound.heard; },
   get suspended() { return OV.suspended; },
   // 0: the mode (2 playing, 3 paused, 4 title menu), 1: the score, 2: the best score.
   state: function(what) { return Module['_ov_test_state'](what); },

@@ -169,7 +169,9 @@ try {
   await page.click(px, py);
   await page.until('orlenvault.state(0) === 2', 10, 'a game to start after the click');
   check('a click on Play Game starts a game', true);
-  await page.until('orlenvault.soundRunning', 10, 'sound to start with the click');
+  await page.until('orlenvault.soundRunning && orlenvault.soundFrames > 0', 10,
+                   'sound to start with the click');
+  await page.until('orlenvault.soundHeard', 10, 'the game\'s sound in the output');
   check('sound starts with the first click', true);
   const scoreBefore = await page.eval('orlenvault.state(1)');
   // The craft flies in first; the bomb goes when Enter is pressed.
