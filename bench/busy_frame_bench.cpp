@@ -122,7 +122,8 @@ void busy_frame(const Assets& a) {
   pf::set_color(0, 0, 0);
   pf::set_scale(1, 1);
   pf::set_blend(2);
-  for (int row = 1; row < pf::screen_h; row += 2) pf::draw_line(0, float(row), 640, float(row), true);
+  for (int row = 1; row < pf::screen_h; row += 2)
+    pf::draw_line(0, float(row), 640, float(row), true);
   pf::set_blend(1);
   pf::set_color(255, 255, 255);
 }

@@ -66,12 +66,12 @@ TEST(TexelRuns, EveryPixelAsThePerTexelBlend) {
     int mode;
     float alpha;
     int x;  // where the picture's left edge goes; negative and far right clip it
-  } cases[] = {{3, 1.0f, 10}, {3, 0.6f, 10}, {3, 0.6f, -5}, {3, 0.6f, Canvas::width - 37},
-               {1, 1.0f, 10}, {1, 0.4f, 10}, {1, 0.7f, -13}, {4, 0.8f, 10},
-               {4, 1.0f, Canvas::width - 30}};
+  } cases[] = {
+      {3, 1.0f, 10}, {3, 0.6f, 10},  {3, 0.6f, -5}, {3, 0.6f, Canvas::width - 37}, {1, 1.0f, 10},
+      {1, 0.4f, 10}, {1, 0.7f, -13}, {4, 0.8f, 10}, {4, 1.0f, Canvas::width - 30}};
   for (const auto& k : cases) {
-    SCOPED_TRACE("mode " + std::to_string(k.mode) + " alpha " + std::to_string(k.alpha) +
-                 " at x " + std::to_string(k.x));
+    SCOPED_TRACE("mode " + std::to_string(k.mode) + " alpha " + std::to_string(k.alpha) + " at x " +
+                 std::to_string(k.x));
     Canvas c;
     c.set_blend(2);
     c.set_color(kBackground >> 16, (kBackground >> 8) & 0xff, kBackground & 0xff);

@@ -10,18 +10,30 @@ namespace pf::render {
 
 // x / 255 for 0 <= x <= 65152 (any product of two bytes plus 127): exact,
 // and cheap enough for the compiler to vectorise.
-inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+inline uint32_t div255(uint32_t x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
 
 // Red and blue travel together in one word (0x00RR00BB), green alone: a
 // byte times a byte, plus a byte times a byte, plus 127 stays below 65536,
 // so the two fields never carry into each other and one div255 serves both.
 constexpr uint32_t kRB = 0x00ff00ff;
-inline uint32_t div255_pair(uint32_t x) { return ((x + 0x00010001 + ((x >> 8) & kRB)) >> 8) & kRB; }
+inline uint32_t div255_pair(uint32_t x) {
+  return ((x + 0x00010001 + ((x >> 8) & kRB)) >> 8) & kRB;
+}
 
-inline uint32_t red(uint32_t p) { return (p >> 16) & 0xff; }
-inline uint32_t green(uint32_t p) { return (p >> 8) & 0xff; }
-inline uint32_t blue(uint32_t p) { return p & 0xff; }
-inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+inline uint32_t red(uint32_t p) {
+  return (p >> 16) & 0xff;
+}
+inline uint32_t green(uint32_t p) {
+  return (p >> 8) & 0xff;
+}
+inline uint32_t blue(uint32_t p) {
+  return p & 0xff;
+}
+inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
 
 // The blend modes of platform/draw.h, under the renderer's names.
 enum BlendMode : int {

@@ -25,8 +25,7 @@ using Bytes = uint8_t __attribute__((vector_size(4)));
 }  // namespace
 
 OV_WIDE_VECTORS
-void sum_rows(const uint32_t* row0, const uint32_t* row1, int wy, int u0, int u1,
-              ColumnSums* out) {
+void sum_rows(const uint32_t* row0, const uint32_t* row1, int wy, int u0, int u1, ColumnSums* out) {
   const uint32_t w0 = 256 - uint32_t(wy), w1 = uint32_t(wy);
   for (int u = u0; u < u1; ++u) {
     const Lanes v = spread(row0[u]) * w0 + spread(row1[u]) * w1;
@@ -35,8 +34,7 @@ void sum_rows(const uint32_t* row0, const uint32_t* row1, int wy, int u0, int u1
 }
 
 OV_WIDE_VECTORS
-void sum_columns(const ColumnSums* sums, const Tap* cols, int n, bool skip_clear,
-                 uint32_t* out) {
+void sum_columns(const ColumnSums* sums, const Tap* cols, int n, bool skip_clear, uint32_t* out) {
   for (int i = 0; i < n; ++i) {
     const Tap& tx = cols[i];
     const ColumnSums& a = sums[tx.i0];

@@ -16,13 +16,11 @@ struct alignas(16) ColumnSums {
 };
 
 // out[u] for u in [u0, u1): row0[u] * (256 - wy) + row1[u] * wy per channel.
-void sum_rows(const uint32_t* row0, const uint32_t* row1, int wy, int u0, int u1,
-              ColumnSums* out);
+void sum_rows(const uint32_t* row0, const uint32_t* row1, int wy, int u0, int u1, ColumnSums* out);
 
 // n sampled texels, pixel i from columns cols[i]. When skip_clear is set a
 // pixel whose four texels all have alpha 0 comes out 0 (its colour cannot
 // show in the masked, alpha and additive modes).
-void sum_columns(const ColumnSums* sums, const Tap* cols, int n, bool skip_clear,
-                 uint32_t* out);
+void sum_columns(const ColumnSums* sums, const Tap* cols, int n, bool skip_clear, uint32_t* out);
 
 }  // namespace pf::render

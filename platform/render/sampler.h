@@ -46,8 +46,7 @@ inline uint32_t bilinear(const uint32_t* row0, const uint32_t* row1, const Tap& 
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     out |= lerp_channel((a >> shift) & 0xff, (b >> shift) & 0xff, (c >> shift) & 0xff,
-                        (d >> shift) & 0xff, static_cast<uint32_t>(tx.w),
-                        static_cast<uint32_t>(wy))
+                        (d >> shift) & 0xff, static_cast<uint32_t>(tx.w), static_cast<uint32_t>(wy))
            << shift;
   }
   return out;

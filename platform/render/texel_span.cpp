@@ -87,7 +87,8 @@ template <int Mode, bool Tinted, bool Opaque>
 }
 
 template <int Mode, bool Opaque = false>
-[[gnu::always_inline]] inline void run_mode(uint32_t* dst, const uint32_t* src, int n, uint32_t color, float alpha) {
+[[gnu::always_inline]] inline void run_mode(uint32_t* dst, const uint32_t* src, int n,
+                                            uint32_t color, float alpha) {
   if (color == 0xffffff)
     run_blocks<Mode, false, Opaque>(dst, src, n, color, alpha);
   else
@@ -164,11 +165,16 @@ OV_WIDE_VECTORS
 void blend_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color,
                   float alpha) {
   switch (mode) {
-    case kMasked: return run_mode<kMasked>(dst, src, n, color, alpha);
-    case kAlpha: return run_mode<kAlpha>(dst, src, n, color, alpha);
-    case kLight: return run_mode<kLight>(dst, src, n, color, alpha);
-    case kShade: return run_mode<kShade>(dst, src, n, color, alpha);
-    default: return run_mode<kSolid>(dst, src, n, color, alpha);
+    case kMasked:
+      return run_mode<kMasked>(dst, src, n, color, alpha);
+    case kAlpha:
+      return run_mode<kAlpha>(dst, src, n, color, alpha);
+    case kLight:
+      return run_mode<kLight>(dst, src, n, color, alpha);
+    case kShade:
+      return run_mode<kShade>(dst, src, n, color, alpha);
+    default:
+      return run_mode<kSolid>(dst, src, n, color, alpha);
   }
 }
 

@@ -11,8 +11,7 @@
 namespace pf::render {
 
 // color is the clamped drawing colour 0x00RRGGBB, alpha the clamped alpha.
-void blend_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color,
-                  float alpha);
+void blend_texels(uint32_t* dst, const uint32_t* src, int n, int mode, uint32_t color, float alpha);
 
 // Rows of a picture drawn one to one with its texels: screen row r
 // (dst + r * stride) takes texel row rows[r], or nothing when that is -1;
@@ -33,7 +32,11 @@ void blend_texel_rows(uint32_t* dst, int stride, const int* rows, int count, con
 inline float alpha255(uint32_t ta, float alpha) {
   return static_cast<float>(static_cast<int>(ta)) * alpha;
 }
-inline bool masked_keeps(float a255) { return a255 >= 127.5f; }
-inline uint32_t alpha_byte(float a255) { return static_cast<uint32_t>(static_cast<int>(a255 + 0.5f)); }
+inline bool masked_keeps(float a255) {
+  return a255 >= 127.5f;
+}
+inline uint32_t alpha_byte(float a255) {
+  return static_cast<uint32_t>(static_cast<int>(a255 + 0.5f));
+}
 
 }  // namespace pf::render
