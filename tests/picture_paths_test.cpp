@@ -266,4 +266,112 @@ TEST(PicturePaths, ScreenWidePicturesOverPendingRows) {
   }
 }
 
+// A line of six glyphs in the menu's colour.
+void menu_text(Canvas& c, const pf::Image& glyph, float x, float y, float scale) {
+  c.set_blend(3);
+  c.set_alpha(1);
+  c.set_color(80, 160, 200);
+  c.set_transform(0, scale, scale);
+  for (int i = 0; i < 6; ++i) c.draw_image(glyph, x + 20 * scale * float(i), y, 0);
+  c.set_transform(0, 1, 1);
+}
+
+// The snapshot behind the title and pause menus: as wide as the screen, its
+// clear texels black, drawn masked over a cleared frame frame after frame,
+// with the menu's text, the pointer and whatever else drawn over it and the
+// frame handed over each time. Each frame must be what the same draws give
+// on a canvas that never drew the snapshot before; in particular nothing an
+// earlier frame drew over the snapshot may show through.
+TEST(PicturePaths, AMenuBackdropFrameAfterFrame) {
+  pf::Image snap = many_colours(Canvas::width, Canvas::height);
+  snap.handle_x = snap.handle_y = 0;
+  for (uint32_t& t : snap.frames[0])
+    if (t >> 24 != 0xff) t = 0;  // opaque, or clear and black, as a grab leaves it
+  const pf::Image glyph = one_colour(0xffffff, pf::img_filtered);
+  const pf::Image craft = many_colours(40, 30);
+
+  struct Frame {
+    const char* name;
+    int r, g, b;  // the snapshot's colour
+    float y;      // where it is drawn
+    bool hold;    // the frame handed over is kept: the next is drawn afresh
+    void (*over)(Canvas&, const pf::Image& glyph, const pf::Image& craft);
+  };
+  const Frame frames[] = {
+      {"first draw, text", 30, 10, 60, 0, false,
+       [](Canvas& c, const pf::Image& g, const pf::Image&) { menu_text(c, g, 250, 240, 1); }},
+      {"tinted copy made, a block and a row", 30, 10, 60, 0, false,
+       [](Canvas& c, const pf::Image&, const pf::Image&) {
+         c.set_blend(2);
+         c.set_color(200, 10, 10);
+         c.draw_rect(100, 100, 8, 8);
+         c.draw_rect(0, 300, Canvas::width, 2);
+       }},
+      {"text hovered, a translucent band", 30, 10, 60, 0, false,
+       [](Canvas& c, const pf::Image& g, const pf::Image&) {
+         menu_text(c, g, 245.5f, 236, 1.2f);
+         c.set_blend(3);
+         c.set_alpha(0.5f);
+         c.set_color(0, 0, 0);
+         c.draw_rect(0, 50, Canvas::width, 20);
+       }},
+      {"the pointer, a line and a turned block", 30, 10, 60, 0, false,
+       [](Canvas& c, const pf::Image&, const pf::Image& picture) {
+         c.set_blend(1);
+         c.set_alpha(1);
+         c.set_color(255, 255, 255);
+         c.draw_image(picture, 320, 240, 0);
+         c.set_blend(2);
+         c.draw_line(0, 301, 639, 301, true);
+         c.draw_line(10, 10, 200, 90, true);
+         c.set_transform(30, 1, 1);
+         c.draw_rect(400, 100, 30, 30);
+         c.set_transform(0, 1, 1);
+       }},
+      {"nothing over it", 30, 10, 60, 0, false, [](Canvas&, const pf::Image&, const pf::Image&) {}},
+      {"nothing over it again", 30, 10, 60, 0, true,
+       [](Canvas&, const pf::Image&, const pf::Image&) {}},
+      {"after a frame still held", 30, 10, 60, 0, false,
+       [](Canvas& c, const pf::Image& g, const pf::Image&) { menu_text(c, g, 10, 400, 1.5f); }},
+      {"another colour", 30, 30, 80, 0, false,
+       [](Canvas& c, const pf::Image& g, const pf::Image&) { menu_text(c, g, 300, 20, 1); }},
+      {"another colour again", 30, 30, 80, 0, false,
+       [](Canvas&, const pf::Image&, const pf::Image&) {}},
+      {"a row lower", 30, 30, 80, 1, false, [](Canvas&, const pf::Image&, const pf::Image&) {}},
+      {"back in place", 30, 30, 80, 0, false, [](Canvas&, const pf::Image&, const pf::Image&) {}},
+      {"back in place again", 30, 30, 80, 0, false,
+       [](Canvas&, const pf::Image&, const pf::Image&) {}},
+  };
+  Canvas c;
+  Canvas::Frame held;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    const auto backdrop = [&](Canvas& k) {
+      k.set_blend(1);
+      k.set_alpha(1);
+      k.set_color(f.r, f.g, f.b);
+      k.draw_image(snap, 0, f.y, 0);
+    };
+    c.cls();
+    backdrop(c);
+    f.over(c, glyph, craft);
+    // A fresh canvas is black and ready: the snapshot goes the way of any
+    // masked picture, clear texels skipped.
+    Canvas want;
+    backdrop(want);
+    f.over(want, glyph, craft);
+    int wrong = 0;
+    for (int y = 0; y < Canvas::height && wrong < 5; ++y)
+      for (int x = 0; x < Canvas::width && wrong < 5; ++x) {
+        const uint32_t got = c.pixel(x, y), w = want.pixel(x, y);
+        if (got == w) continue;
+        ++wrong;
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got << " instead of "
+                      << w;
+      }
+    held = c.hand_over();
+    if (!f.hold) held.reset();
+  }
+}
+
 }  // namespace

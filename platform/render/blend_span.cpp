@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/render/blend.h"
+#include "platform/render/lanes.h"
 #include "platform/render/wide_vectors.h"
 
 namespace pf::render {
@@ -10,17 +11,29 @@ namespace {
 
 // Alpha over a run: the source's share (src * ai + 127) is the same for every
 // pixel, so each pixel costs two multiplies and the exact divides by 255.
+// Eight pixels at a time (lanes.h); a run that is not a whole number of
+// eights has its last eight worked out first, from the pixels as they were,
+// and written over the end after the whole blocks.
 [[gnu::always_inline]] inline void alpha_span(uint32_t* __restrict dst, int n, uint32_t src,
                                               uint32_t ai) {
   const uint32_t na = 255 - ai;
-  const uint32_t k_rb = (src & kRB) * ai + 0x007f007f;
-  const uint32_t k_g = ((src >> 8) & 0xff) * ai + 127;
-  for (int i = 0; i < n; ++i) {
-    const uint32_t d = dst[i];
-    const uint32_t rb = div255_pair((d & kRB) * na + k_rb);
-    const uint32_t g = div255_pair(((d >> 8) & 0xff) * na + k_g);
-    dst[i] = rb | (g << 8);
+  const uint32_t k_rb = (src & kRB) * ai;
+  const uint32_t k_g = ((src >> 8) & 0xff) * ai;
+  if (n < 8) {
+    for (int i = 0; i < n; ++i) {
+      const uint32_t d = dst[i];
+      const uint32_t rb = div255_pair((d & kRB) * na + k_rb + 0x007f007f);
+      const uint32_t g = div255_pair(((d >> 8) & 0xff) * na + k_g + 127);
+      dst[i] = rb | (g << 8);
+    }
+    return;
   }
+  using lanes::U32x8;
+  const U32x8 s_rb = U32x8{} + k_rb, s_g = U32x8{} + k_g, na2 = U32x8{} + (na | na << 16);
+  const U32x8 last = lanes::over(lanes::load(dst + n - 8), s_rb, s_g, na2);
+  for (int i = 0; i + 8 <= n; i += 8)
+    lanes::store(dst + i, lanes::over(lanes::load(dst + i), s_rb, s_g, na2));
+  lanes::store(dst + n - 8, last);
 }
 
 [[gnu::always_inline]] inline void light_span(uint32_t* __restrict dst, int n, uint32_t src,
@@ -38,8 +51,8 @@ namespace {
   const uint32_t sr = red(src), sg = green(src), sb = blue(src);
   for (int i = 0; i < n; ++i) {
     const uint32_t d = dst[i];
-    dst[i] = rgb(div255(red(d) * sr + 127), div255(green(d) * sg + 127),
-                 div255(blue(d) * sb + 127));
+    dst[i] =
+        rgb(div255(red(d) * sr + 127), div255(green(d) * sg + 127), div255(blue(d) * sb + 127));
   }
 }
 

@@ -39,10 +39,14 @@ namespace {
       return i + (static_cast<float>(i) < v ? 1 : 0);
     };
     int a = ceil_i(o - 0.5f), b = ceil_i((o + len) - 0.5f);
-    if (!in(a)) ++a;
-    else if (in(a - 1)) --a;
-    if (in(b)) ++b;
-    else if (!in(b - 1)) --b;
+    if (!in(a))
+      ++a;
+    else if (in(a - 1))
+      --a;
+    if (in(b))
+      ++b;
+    else if (!in(b - 1))
+      --b;
     lo = std::max(a, 0);
     hi = std::min(b, n);
     return lo < hi;
@@ -63,24 +67,34 @@ namespace {
 Canvas::Canvas()
     : back_(std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height, 0)),
       px_(back_->data()),
-      marks_(height, kRowReady) {}
+      marks_(height, kRowReady),
+      bases_(height),
+      shown_bases_(height) {}
 
 Canvas::Frame Canvas::hand_over() {
   settle_rows(0, height);
   // The buffer handed over the time before is drawn into next, unless
   // someone still holds it.
   std::shared_ptr<std::vector<uint32_t>> next = std::move(shown_);
-  if (!next || next.use_count() != 1)
-    next = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height);
+  const bool fresh = !next || next.use_count() != 1;
+  if (fresh) next = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height);
   shown_ = std::move(back_);
   back_ = std::move(next);
+  std::swap(bases_, shown_bases_);
+  std::swap(based_rows_, shown_based_rows_);
+  if (fresh) {
+    std::fill(bases_.begin(), bases_.end(), RowBase{});
+    based_rows_ = 0;
+  }
   px_ = back_->data();
   std::fill(marks_.begin(), marks_.end(), uint8_t{kRowShown});
   marked_rows_ = height;
   return shown_;
 }
 
-void Canvas::get_color(int& r, int& g, int& b) const { r = r_, g = g_, b = b_; }
+void Canvas::get_color(int& r, int& g, int& b) const {
+  r = r_, g = g_, b = b_;
+}
 
 void Canvas::set_alpha(float alpha) {
   alpha_ = alpha;
@@ -106,6 +120,37 @@ void Canvas::settle_marked(int y0, int y1) const {
       std::fill_n(row, width, 0u);
     else
       std::memcpy(row, shown_->data() + static_cast<size_t>(y) * width, width * sizeof *row);
+    marks_[y] = kRowReady;
+    --marked_rows_;
+    drawn(y, y + 1, 0, width);
+  }
+}
+
+void Canvas::note_drawn(int y0, int y1, int x0, int x1) const {
+  for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(height)); ++y) {
+    RowBase& b = bases_[y];
+    if (!b.from) continue;
+    b.lo = std::min(b.lo, x0);
+    b.hi = std::max(b.hi, x1);
+    if (b.lo <= 0 && b.hi >= width) {  // nothing of the row left to spare
+      b.from = nullptr;
+      --based_rows_;
+    }
+  }
+}
+
+void Canvas::lay_tinted_row(int y, const uint32_t* from, uint64_t stamp) {
+  uint32_t* row = px_ + static_cast<size_t>(y) * width;
+  RowBase& b = bases_[y];
+  if (b.from == from && b.stamp == stamp) {
+    if (b.lo < b.hi)
+      std::memcpy(row + b.lo, from + b.lo, sizeof *row * size_t(std::min(b.hi, int(width)) - b.lo));
+  } else {
+    std::memcpy(row, from, sizeof *row * width);
+    if (!b.from) ++based_rows_;
+  }
+  b = {from, stamp, width, 0};
+  if (marks_[y] != kRowReady) {
     marks_[y] = kRowReady;
     --marked_rows_;
   }
@@ -146,6 +191,7 @@ bool Canvas::draw_plain_block(float x, float y, float w, float h) {
   const I4 off = __builtin_convertvector(i, F4) != f;
   if ((off[0] | off[1] | off[2] | off[3]) != 0) return false;
   const int iw = i[2], ih = i[3];
+  drawn(i[1], i[1] + ih, i[0], i[0] + iw);
   uint32_t* dst = px_ + static_cast<size_t>(i[1]) * width + i[0];
   if (iw == 8) {  // a block's row: two 16-byte stores of the colour
     const U4 c = U4{} + src_;
@@ -181,6 +227,7 @@ void Canvas::draw_any_rect(float x, float y, float w, float h) {
       cover_rows(y0, y1);
     else
       settle_rows(y0, y1);
+    drawn(y0, y1, x0, x1);
     blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_, src_,
                ai_);
     return;
@@ -202,12 +249,14 @@ void Canvas::draw_any_rect(float x, float y, float w, float h) {
     if (x0 >= x1) return;
     if (y0 >= y1) return;
     settle_rows(y0, y1);
+    drawn(y0, y1, x0, x1);
     blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_, src_,
                ai_);
     return;
   }
 
   settle_rows(y0, y1);
+  drawn(y0, y1, x0, x1);
   for (int py = y0; py < y1; ++py) {
     const float dy = (py + 0.5f) - y;
     int a = x0;
@@ -228,6 +277,7 @@ void Canvas::draw_any_rect(float x, float y, float w, float h) {
 
 void Canvas::plot(int x, int y) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  drawn(y, y + 1, x, x + 1);
   blend_span(px_ + static_cast<size_t>(y) * width + x, 1, blend_, src_, ai_);
 }
 
@@ -250,12 +300,14 @@ void Canvas::draw_line(float x1, float y1, float x2, float y2, bool last_pixel) 
 
   settle_rows(static_cast<int>(std::clamp(std::min(ay, by), -1L, long(height))),
               static_cast<int>(std::clamp(std::max(ay, by) + 1, -1L, long(height))));
-  if (dy == 0) {  // a row: one span (the scanlines)
+  if (dy == 0) {                                         // a row: one span (the scanlines)
     long lo = stepx > 0 ? ax : ax - n + 1, hi = lo + n;  // [lo, hi)
     if (ay < 0 || ay >= height || n <= 0) return;
     lo = std::max(lo, 0L);
     hi = std::min(hi, long(width));
-    if (lo < hi) blend_span(px_ + ay * width + lo, int(hi - lo), blend_, src_, ai_);
+    if (lo >= hi) return;
+    drawn(int(ay), int(ay) + 1, int(lo), int(hi));
+    blend_span(px_ + ay * width + lo, int(hi - lo), blend_, src_, ai_);
     return;
   }
   // Bresenham along the major axis; the minor axis steps when the error
@@ -266,11 +318,17 @@ void Canvas::draw_line(float x1, float y1, float x2, float y2, bool last_pixel) 
   for (long i = 0; i < n; ++i) {
     plot(int(ax), int(ay));
     if (err > 0) {
-      if (x_major) ay += stepy; else ax += stepx;
+      if (x_major)
+        ay += stepy;
+      else
+        ax += stepx;
       err -= 2 * major;
     }
     err += 2 * minor;
-    if (x_major) ax += stepx; else ay += stepy;
+    if (x_major)
+      ax += stepx;
+    else
+      ay += stepy;
   }
 }
 

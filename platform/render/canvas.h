@@ -131,6 +131,27 @@ class Canvas {
     marks_[y] = kRowReady;
     --marked_rows_;
   }
+  // What a row of the buffer drawn into is known to hold: the row of a
+  // picture's tinted copy at `from` (the copy with that stamp) wherever
+  // nothing has drawn since, which is outside the columns [lo, hi). The
+  // title and pause menus draw the same snapshot over a cleared frame frame
+  // after frame; over such a row it costs the columns the menu text and the
+  // pointer took, not the whole row.
+  struct RowBase {
+    const uint32_t* from = nullptr;  // nullptr: nothing known
+    uint64_t stamp = 0;
+    int lo = 0, hi = 0;
+  };
+  // Every write into the rows [y0, y1) at the columns [x0, x1) is noted
+  // (a wider box does no harm).
+  void drawn(int y0, int y1, int x0, int x1) const {
+    if (based_rows_ != 0) note_drawn(y0, y1, x0, x1);
+  }
+  void note_drawn(int y0, int y1, int x0, int x1) const;
+  // Row y, marked black or about to be covered whole, becomes the tinted
+  // row at from.
+  void lay_tinted_row(int y, const uint32_t* from, uint64_t stamp);
+
   // The rows a one-colour run in the current mode writes without reading.
   bool run_is_opaque() const;
   // Whether rectangles now simply write the colour over the screen's own
@@ -147,6 +168,10 @@ class Canvas {
   uint32_t* px_;                                  // back_'s pixels
   mutable std::vector<uint8_t> marks_;            // per row, a RowMark
   mutable int marked_rows_ = 0;
+  mutable std::vector<RowBase> bases_;  // per row of back_
+  mutable int based_rows_ = 0;          // rows of bases_ with something known
+  std::vector<RowBase> shown_bases_;    // the same for shown_
+  int shown_based_rows_ = 0;
   int r_ = 255, g_ = 255, b_ = 255;  // as given
   uint32_t src_ = 0xffffff;          // clamped, 0x00RRGGBB
   float alpha_ = 1;                  // as given

@@ -51,7 +51,19 @@ const uint32_t* FrameCache::tinted(uint32_t color) {
         rgb(div255(red(t) * cr + 127), div255(green(t) * cg + 127), div255(blue(t) * cb + 127));
   }
   tint_ = color;
+  static uint64_t stamps = 0;
+  tint_stamp_ = ++stamps;
   return tinted_.data();
+}
+
+bool FrameCache::opaque_or_black() {
+  if (opaque_or_black_ < 0) {
+    const size_t n = size_t(w_) * h_;
+    opaque_or_black_ = 1;
+    for (size_t i = 0; i < n && opaque_or_black_; ++i)
+      opaque_or_black_ = texels_[i] >> 24 == 0xff || texels_[i] == 0;
+  }
+  return opaque_or_black_ != 0;
 }
 
 const CoverageMask* FrameCache::mask(const Placement& placement) const {

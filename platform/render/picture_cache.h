@@ -49,6 +49,14 @@ class FrameCache {
   // backdrop or a craft drawn every frame); nullptr before that, so a picture
   // drawn in ever-changing colours costs no copies.
   const uint32_t* tinted(uint32_t color);
+  // Tells one tinted copy from any other, also one made later in the same
+  // storage: a frame row known to hold a row of the copy with this stamp
+  // still holds it.
+  uint64_t tint_stamp() const { return tint_stamp_; }
+  // Every texel is opaque or clear, and the clear ones are black: drawn
+  // masked (or at full alpha) over black, the picture leaves exactly its
+  // tinted copy, clear texels and all.
+  bool opaque_or_black();
   // The coverage mask kept for this placement, or nullptr.
   const CoverageMask* mask(const Placement& placement) const;
   // A mask to fill for this placement of the given size in bytes: kept in
@@ -64,6 +72,8 @@ class FrameCache {
   bool coverage_known_ = false;
   std::unique_ptr<Coverage> coverage_;
   uint32_t asked_ = ~0u, tint_ = ~0u;
+  uint64_t tint_stamp_ = 0;
+  int opaque_or_black_ = -1;  // not yet known
   std::vector<uint32_t> tinted_;
   CoverageMask masks_[kMasks];
   int next_mask_ = 0;

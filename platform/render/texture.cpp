@@ -22,8 +22,8 @@ void Canvas::draw_image(const Image& img, float x, float y, int frame) {
   if (img.width <= 0 || img.height <= 0 ||
       texels.size() < static_cast<size_t>(img.width) * img.height)
     return;
-  const Texture tex{texels.data(), img.width, img.height, (img.flags & img_filtered) != 0, &img,
-                    frame};
+  const Texture tex{texels.data(), img.width, img.height, (img.flags & img_filtered) != 0,
+                    &img,          frame};
   draw_texture(tex, x, y, img.handle_x, img.handle_y);
 }
 
@@ -58,7 +58,9 @@ int Canvas::text_width(std::string_view text) const {
   return w;
 }
 
-int Canvas::text_height(std::string_view) const { return font_ ? font_->line_height : 0; }
+int Canvas::text_height(std::string_view) const {
+  return font_ ? font_->line_height : 0;
+}
 
 void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0) {
   if (tf_.degenerate()) return;
@@ -72,6 +74,7 @@ void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, flo
 
   const int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
   settle_rows(y0, y1);
+  drawn(y0, y1, x0, x1);
   const float fw = float(tex.w), fh = float(tex.h);
   for (int py = y0; py < y1; ++py) {
     const float dy = (py + 0.5f) - ay;
@@ -191,6 +194,11 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
   const bool every_texel_is_tint = !clear_is_nothing && blend_ != kShade;
   const bool whole_rows = first == 0 && last == width;
   const uint32_t* tinted = straight && opaque_is_tint ? cache.tinted(src_) : nullptr;
+  // Rows whose pixels all become the tinted row: in the solid mode every
+  // row, otherwise rows left black by a clear when the picture's clear
+  // texels are black (the snapshot behind a menu). Such a row is laid from
+  // the copy, as little of it as it takes (see RowBase).
+  const bool tint_rows = tinted && whole_rows && (every_texel_is_tint || cache.opaque_or_black());
   // Rows one to one with texel rows skip their clear texels (see texel_runs.h).
   const TexelRuns* runs = straight && clear_is_nothing ? &cache.runs() : nullptr;
   // Texel columns that linear sampling reads, for the row sums.
@@ -213,7 +221,12 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
     Tap ty;
     if (!row_tap(py, ty)) continue;
     if (straight && ty.w == 0) {
+      if (tint_rows && (every_texel_is_tint || marks_[py] == kRowBlack)) {
+        lay_tinted_row(py, tinted + static_cast<size_t>(ty.i0) * tex.w + c0, cache.tint_stamp());
+        continue;
+      }
       v_straight = ty.i0;
+      drawn(py, py + 1, first, last);
       if (marked_rows_ == 0) continue;
       bool covered = whole_rows && every_texel_is_tint;
       if (runs) {
@@ -227,6 +240,7 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
     uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
     const uint32_t* r0 = row_of(ty.i0);
     prepare_row(py, whole_rows && every_texel_is_tint);
+    drawn(py, py + 1, first, last);
     if (!tex.filtered) {
       for (int i = 0; i < n; ++i) line[i] = r0[cols[first + i].i0];
     } else {
@@ -287,6 +301,12 @@ void Canvas::fill_mask(CoverageMask& m, const Coverage& cov, const Texture& tex,
     int lo = 0, hi = n;
     while (lo < hi && row[lo] == 0) ++lo;
     while (hi > lo && row[hi - 1] == 0) --hi;
+    // Eight at a time costs less than one by one: a short span takes in
+    // clear pixels up to 8, which change nothing.
+    if (lo < hi && hi - lo < 8 && n >= 8) {
+      hi = std::min(n, lo + 8);
+      lo = hi - 8;
+    }
     m.spans[size_t(r)] = {uint16_t(lo), uint16_t(hi)};
   }
 }
@@ -296,9 +316,13 @@ void Canvas::blend_mask(const CoverageMask& m, const Coverage& cov) {
   const uint32_t c = cov.rgb;
   const uint32_t color = rgb(div255(red(c) * red(src_) + 127), div255(green(c) * green(src_) + 127),
                              div255(blue(c) * blue(src_) + 127));
-  if (marked_rows_ != 0)
-    for (int r = 0; r < m.rows; ++r)
-      if (m.spans[size_t(r)].lo < m.spans[size_t(r)].hi) prepare_row(m.y0 + r, false);
+  if (marked_rows_ != 0 || based_rows_ != 0)
+    for (int r = 0; r < m.rows; ++r) {
+      const CoverageSpan& span = m.spans[size_t(r)];
+      if (span.lo >= span.hi) continue;
+      prepare_row(m.y0 + r, false);
+      drawn(m.y0 + r, m.y0 + r + 1, m.first + span.lo, m.first + span.hi);
+    }
   blend_coverage_rows(px_ + static_cast<size_t>(m.y0) * width + m.first, width, m.a.data(), m.n,
                       m.spans.data(), m.rows, blend_, color, alpha_used_);
 }
