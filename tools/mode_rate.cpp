@@ -8,10 +8,13 @@
 //   mode_rate intro|title|play|pause FRAMES
 //
 // Run it from a folder that holds data/. Prints one line:
-//   mode=M frames=N mean_us=X median_us=Y fps=Z realtime=R peak_kb=K
+//   mode=M frames=N mean_us=X median_us=Y cpu_us=C fps=Z realtime=R peak_kb=K
 // where realtime is how many times faster than 60 frames a second the
-// median frame runs.
+// median frame runs, and cpu_us the median frame's processor time: on a
+// shared machine the wall-clock figures include the time other programs
+// held the processor, which cpu_us leaves out.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +33,17 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double cpu_us() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double median_of(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
 
 // The game's own mode numbers.
 int mode_number(const std::string& name) {
@@ -92,17 +106,23 @@ int main(int argc, char** argv) {
   Pilot pilot{backend, want};
   if (want != 0) pilot.press(2, pf::TimelineEvent::Kind::key, 27);  // skip the intro
 
-  std::vector<double> times;
+  std::vector<double> times, cpu_times;
   times.reserve(size_t(frames));
+  cpu_times.reserve(size_t(frames));
   Clock::time_point last{};
+  double last_cpu = 0;
   int last_mode = -1;
   backend.on_present([&](int n) {
     const Clock::time_point now = Clock::now();
-    if (n > 1 && last_mode == want && game_mode == want)
+    const double cpu_now = cpu_us();
+    if (n > 1 && last_mode == want && game_mode == want) {
       times.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+      cpu_times.push_back(cpu_now - last_cpu);
+    }
     pilot.presented(n);
     last_mode = game_mode;
     // The pilot's own work stays out of the next frame's time.
+    last_cpu = cpu_us();
     last = Clock::now();
   });
   const int status = run_game_headless(backend);
@@ -113,13 +133,13 @@ int main(int argc, char** argv) {
   double sum = 0;
   for (double t : times) sum += t;
   const double mean = sum / double(times.size());
-  std::vector<double> sorted = times;
-  std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
-  const double median = sorted[sorted.size() / 2];
+  const double median = median_of(times);
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("mode=%s frames=%zu mean_us=%.1f median_us=%.1f fps=%.0f realtime=%.0f peak_kb=%ld\n",
-              argv[1], times.size(), mean, median, 1e6 / median, 1e6 / 60.0 / median,
-              ru.ru_maxrss);
+  std::printf(
+      "mode=%s frames=%zu mean_us=%.1f median_us=%.1f cpu_us=%.1f fps=%.0f realtime=%.0f "
+      "peak_kb=%ld\n",
+      argv[1], times.size(), mean, median, median_of(cpu_times), 1e6 / median, 1e6 / 60.0 / median,
+      ru.ru_maxrss);
   return status;
 }
