@@ -18,6 +18,7 @@ namespace pf::render {
 
 struct Coverage;
 struct CoverageMask;
+class FrameCache;
 struct PixelBox;
 
 class Canvas {
@@ -104,6 +105,12 @@ class Canvas {
   // row by row.
   void draw_separable(const Texture& tex, const PixelBox& box, float ax, float ay, float tx0,
                       float ty0);
+  // Pictures of many colours: the columns [first, last) of the box's rows
+  // (cols are the taps of the screen columns, row_tap gives each row's),
+  // rows one to one with texel rows (straight) in one go.
+  template <typename RowTap>
+  void draw_texel_rows(const Texture& tex, FrameCache& cache, const Tap* cols, int first, int last,
+                       bool straight, const PixelBox& box, RowTap row_tap);
   // Pictures of one colour (glyphs): samples the coverage of each pixel of
   // the box's rows into m (cols are the taps of the n columns from screen
   // column first on; row_tap gives each row's), then blends it.

@@ -150,7 +150,9 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
         [&](float d) { return plain ? d : t.local_y(0.0f, d); }, tap);
   };
 
-  // In these modes a fragment of alpha 0 leaves the pixel as it was.
+  // One-colour pictures (glyphs) in the modes where a fragment of alpha 0
+  // leaves the pixel as it was go by their coverage (fill_mask), the rest
+  // texel by texel (draw_texel_rows).
   const bool clear_is_nothing = blend_ == kMasked || blend_ == kAlpha || blend_ == kLight;
   FrameCache& cache = frame_cache(*tex.source, tex.frame);
   const Coverage* cov = clear_is_nothing ? cache.coverage() : nullptr;
@@ -176,8 +178,6 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
   bool straight = true;
   for (int px = first; px < last && straight; ++px)
     straight = cols[px].i0 == cols[first].i0 + (px - first) && cols[px].w == 0;
-  const int c0 = cols[first].i0;
-  const auto row_of = [&](int v) { return tex.texels + static_cast<size_t>(v) * tex.w; };
 
   if (cov) {
     CoverageMask& m = cache.new_mask(placement, size_t(n) * (box.y1 - box.y0));
@@ -185,6 +185,16 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
     return blend_mask(m, *cov);
   }
 
+  draw_texel_rows(tex, cache, cols, first, last, straight, box, row_tap);
+}
+
+template <typename RowTap>
+void Canvas::draw_texel_rows(const Texture& tex, FrameCache& cache, const Tap* cols, int first,
+                             int last, bool straight, const PixelBox& box, RowTap row_tap) {
+  // In these modes a fragment of alpha 0 leaves the pixel as it was.
+  const bool clear_is_nothing = blend_ == kMasked || blend_ == kAlpha || blend_ == kLight;
+  const int n = last - first, c0 = cols[first].i0;
+  const auto row_of = [&](int v) { return tex.texels + static_cast<size_t>(v) * tex.w; };
   // Where an opaque texel's pixel is the texel times the colour whatever lay
   // beneath, and where every texel's is (solid): such rows may use the
   // tinted copy, and one that fills the screen's width need not be cleared
