@@ -52,6 +52,7 @@ trap 'rm -rf "$work"' EXIT
 # The runner's program folder: the shipped sounds only, no best score.
 mkdir -p "$work/game/data"
 cp "$src"/data/*.ogg "$work/game/data/"
-# The test ends Chromium itself; the timeout only guards against a hang.
-timeout -k 10 480 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" 9>&- \
-  "$work/game" "$chromium" "$work"
+# The test ends Chromium itself; the timeout only guards against a hang
+# (the test takes under a minute). Chromium does not hold the lock.
+timeout -k 10 300 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" \
+  "$work/game" "$chromium" "$work" 9>&-
