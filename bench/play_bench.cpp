@@ -22,8 +22,8 @@
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
 #include "shell/game.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/clock.h"
 #include "platform/draw.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
 
 std::vector<block_tag> block_list;
 std::vector<trail_tag> trail_list;

@@ -5,8 +5,8 @@
 #include "play/effects.h"
 #include "play/player.h"
 #include "play/round.h"
-#include "present/kvdraw.h"
-#include "shell/sound.h"
+#include "base/kvdraw.h"
+#include "base/sound.h"
 
 std::array<std::unique_ptr<mtn_tag>, mtn_cols> mtn;
 int32_t expl_ctr = 0;

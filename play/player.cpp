@@ -5,9 +5,9 @@
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/round.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
-#include "shell/sound.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
+#include "base/sound.h"
 
 std::unique_ptr<player_tag> player;
 int32_t bomb_x = 0;

@@ -5,9 +5,9 @@
 #include "platform/font.h"
 #include "play/effects.h"
 #include "play/player.h"
-#include "present/kvdraw.h"
-#include "shell/game.h"
-#include "shell/sound.h"
+#include "base/kvdraw.h"
+#include "base/flags.h"
+#include "base/sound.h"
 
 int32_t round_phase = phase_approach;
 int32_t round_result = result_none;

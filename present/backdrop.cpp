@@ -3,9 +3,9 @@
 #include "platform/draw.h"
 #include "play/mountain.h"
 #include "play/round.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
-#include "shell/game.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
+#include "base/flags.h"
 
 float cloud1_x = 50;
 float cloud2_x = 450;

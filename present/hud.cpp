@@ -3,8 +3,8 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "play/player.h"
-#include "present/kvdraw.h"
-#include "shell/options.h"
+#include "base/kvdraw.h"
+#include "base/options.h"
 
 std::string hud_number(int32_t value) {
   std::string txt = std::to_string(value);

@@ -11,8 +11,8 @@
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "shell/game.h"
-#include "shell/options.h"
-#include "shell/sound.h"
+#include "base/options.h"
+#include "base/sound.h"
 
 namespace {
 

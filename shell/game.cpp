@@ -12,19 +12,17 @@
 #include "play/player.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
-#include "present/kvdraw.h"
+#include "base/kvdraw.h"
 #include "play/round.h"
-#include "shell/assets.h"
+#include "base/assets.h"
 #include "shell/best_score.h"
 #include "shell/intro.h"
 #include "shell/menu.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
-#include "shell/sound.h"
+#include "base/sound.h"
 
-int32_t game_mode = mode_intro;
-int32_t quit_game = 0;
 int32_t keep_files = 1;
 
 namespace {

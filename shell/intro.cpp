@@ -5,10 +5,10 @@
 #include "platform/image.h"
 #include "platform/input.h"
 #include "present/backdrop.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
-#include "shell/game.h"
-#include "shell/sound.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
+#include "base/flags.h"
+#include "base/sound.h"
 
 int32_t intro_splash(int32_t offset) {
   pf::ImageRef logo = pf::load_image("Embed::" RES_MAKER_LOGO, pf::img_auto);

@@ -5,11 +5,11 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "play/player.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
-#include "shell/game.h"
-#include "shell/options.h"
-#include "shell/sound.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
+#include "base/flags.h"
+#include "base/options.h"
+#include "base/sound.h"
 
 int32_t ptr_x = 0;
 int32_t ptr_y = 0;

@@ -10,7 +10,7 @@
 #include "platform/quoting.h"
 #include "platform/timeline_file.h"
 #include "play/player.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 namespace {
 

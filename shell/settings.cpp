@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/quoting.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "play/player.h"
 #include "play/round.h"
 #include "present/backdrop.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
 #include "shell/game.h"
 #include "shell/menu.h"
-#include "shell/options.h"
-#include "shell/sound.h"
+#include "base/options.h"
+#include "base/sound.h"
 
 void reset_game_state() {
   pf::input_state() = pf::InputState{};

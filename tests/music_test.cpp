@@ -16,8 +16,8 @@
 #include "runner/headless_game.h"
 #include "platform/timeline_file.h"
 #include "shell/game.h"
-#include "shell/options.h"
-#include "shell/sound.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "tests/shell_runs.h"
 
 namespace fs = std::filesystem;

@@ -11,10 +11,10 @@
 #include "play/mountain.h"
 #include "play/player.h"
 #include "play/round.h"
-#include "present/kvdraw.h"
-#include "shell/assets.h"
+#include "base/kvdraw.h"
+#include "base/assets.h"
 #include "shell/game.h"
-#include "shell/sound.h"
+#include "base/sound.h"
 #include "tests/game_state.h"
 
 namespace {

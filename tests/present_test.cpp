@@ -9,8 +9,8 @@
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
-#include "present/kvdraw.h"
-#include "shell/options.h"
+#include "base/kvdraw.h"
+#include "base/options.h"
 #include "tests/game_state.h"
 
 namespace {

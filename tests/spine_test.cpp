@@ -5,7 +5,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/image.h"
-#include "shell/assets.h"
+#include "base/assets.h"
 #include "shell/game.h"
 #include "tests/game_state.h"
 #include "tests/scenario.h"

@@ -21,7 +21,7 @@
 #include "runner/headless_game.h"
 #include "platform/timeline_file.h"
 #include "shell/game.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "tests/play_plan.h"
 #include "tests/shell_runs.h"
 

@@ -11,7 +11,7 @@
 #include "platform/folders.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "shell/recording.h"
 
 int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {

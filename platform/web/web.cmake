@@ -15,7 +15,7 @@ foreach(target ov_assets ov_platform)
 endforeach()
 add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h" "${OV_WEB_CATCHING}")
 
-file(GLOB GAME_SRC CONFIGURE_DEPENDS shell/*.cpp play/*.cpp present/*.cpp)
+file(GLOB GAME_SRC CONFIGURE_DEPENDS base/*.cpp play/*.cpp present/*.cpp shell/*.cpp)
 add_library(ov_game STATIC ${GAME_SRC})
 target_link_libraries(ov_game PUBLIC ov_platform ov_assets)
 

@@ -1,4 +1,4 @@
-#include "shell/options.h"
+#include "base/options.h"
 
 int32_t retro_fx = 0;
 int32_t sound_lvl = 10;

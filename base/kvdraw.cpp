@@ -1,4 +1,4 @@
-#include "present/kvdraw.h"
+#include "base/kvdraw.h"
 
 #include "platform/draw.h"
 #include "platform/font.h"

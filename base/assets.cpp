@@ -1,8 +1,8 @@
-#include "shell/assets.h"
+#include "base/assets.h"
 
 #include "assets/embedded.h"
 #include "platform/resources.h"
-#include "shell/sound.h"
+#include "base/sound.h"
 
 pf::ImageRef logo_img;
 pf::ImageRef ptr_img;

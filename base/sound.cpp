@@ -1,9 +1,9 @@
-#include "shell/sound.h"
+#include "base/sound.h"
 
 #include "platform/folders.h"
 #include "platform/input.h"
-#include "shell/game.h"
-#include "shell/options.h"
+#include "base/flags.h"
+#include "base/options.h"
 
 pf::SoundRef snd_expld;
 pf::SoundRef snd_flyin;
