@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/assets.h"
+#include "base/kvdraw.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
@@ -22,8 +24,6 @@
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
 #include "shell/game.h"
 
 namespace {
@@ -39,10 +39,9 @@ struct PlayState {
   int32_t bomb_x, bomb_y, bomb_on, trail_ctr, expl_ctr;
 
   static PlayState take() {
-    PlayState s{*::player,     {},         ::block_list, ::trail_list, ::round_phase,
-                ::round_result, ::scroll_sp, ::dmd_x,     ::dmd_tx,     ::msg_alpha,
-                ::cloud1_x,    ::cloud2_x,  ::bomb_x,    ::bomb_y,     ::bomb_on,
-                ::trail_ctr,   ::expl_ctr};
+    PlayState s{*::player,   {},       ::block_list, ::trail_list, ::round_phase, ::round_result,
+                ::scroll_sp, ::dmd_x,  ::dmd_tx,     ::msg_alpha,  ::cloud1_x,    ::cloud2_x,
+                ::bomb_x,    ::bomb_y, ::bomb_on,    ::trail_ctr,  ::expl_ctr};
     for (int i = 0; i < mtn_cols; ++i) s.cols[i] = *mtn[i];
     return s;
   }
