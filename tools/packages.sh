@@ -13,6 +13,11 @@ TOOLS_PACKAGES+=(python3-fonttools)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The long measured runs (tools/random_play.sh) time themselves with /usr/bin/time.
 MEASURE_PACKAGES=(time)
+# The layout check in ./test.sh (tools/check_format.sh): one pinned formatter,
+# so the layout cannot drift with whichever version a machine has.
+FORMAT_PACKAGES=(clang-format-14)
+# The second compiler (tools/clang_build.sh).
+CLANG_PACKAGES=(clang-14)
 # The Debian package (tools/package.sh): CPack's dpkg-shlibdeps needs dpkg-dev
 # and file; the menu entry and metainfo are checked before packing.
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
