@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
-#include "base/options.h"
 #include "shell/recording.h"
 
 int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
