@@ -2,7 +2,7 @@
 // The pictures and the font built into the program, as the build embedded
 // them from this folder. Each entry is the file's exact bytes.
 struct EmbeddedFile {
-  const char* name;          // file name in assets/, e.g. "ship.png"
+  const char* name;  // file name in assets/, e.g. "ship.png"
   const unsigned char* bytes;
   int size;
 };

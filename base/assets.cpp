@@ -1,8 +1,8 @@
 #include "base/assets.h"
 
 #include "assets/embedded.h"
-#include "platform/resources.h"
 #include "base/sound.h"
+#include "platform/resources.h"
 
 pf::ImageRef logo_img;
 pf::ImageRef ptr_img;

@@ -1,9 +1,9 @@
 #include "base/sound.h"
 
-#include "platform/folders.h"
-#include "platform/input.h"
 #include "base/flags.h"
 #include "base/options.h"
+#include "platform/folders.h"
+#include "platform/input.h"
 
 pf::SoundRef snd_expld;
 pf::SoundRef snd_flyin;

@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/plain_text.h"
-#include "runner/options.h"
 #include "platform/quoting.h"
+#include "runner/options.h"
 
 namespace {
 

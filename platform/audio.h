@@ -21,8 +21,8 @@ constexpr int sound_loop = 1;  // load flag: repeat without end when played
 // silent and harmless.
 SoundRef load_sound(const std::string& path, int flags);
 
-Channel cue_sound(const SoundRef& sound);  // on a new channel, paused, from the start
-Channel allocate_channel();                // a channel that plays nothing
+Channel cue_sound(const SoundRef& sound);           // on a new channel, paused, from the start
+Channel allocate_channel();                         // a channel that plays nothing
 void set_channel_volume(Channel ch, float volume);  // linear; 0 silent yet still playing
 void pause_channel(Channel ch);
 void resume_channel(Channel ch);

@@ -1,7 +1,7 @@
+#include "platform/backend.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/backend.h"
 
 namespace pf {
 

@@ -37,8 +37,8 @@ class Backend {
   virtual void move_pointer(int x, int y) = 0;  // 640x480 coordinates
   virtual void hide_pointer() = 0;
 
-  virtual int64_t now_ms() = 0;           // millisecond counter
-  virtual double now_precise_ms() = 0;    // for timing presentations
+  virtual int64_t now_ms() = 0;         // millisecond counter
+  virtual double now_precise_ms() = 0;  // for timing presentations
   virtual void sleep_ms(int64_t ms) = 0;
 
   // The seed the game's generator really gets: the one asked for, unless

@@ -4,7 +4,9 @@
 
 namespace pf {
 
-int millisecs() { return static_cast<int>(backend().now_ms()); }
+int millisecs() {
+  return static_cast<int>(backend().now_ms());
+}
 
 void delay(int ms) {
   if (ms > 0) backend().sleep_ms(ms);

@@ -3,7 +3,7 @@
 
 namespace pf {
 
-int millisecs();    // milliseconds since the platform started
+int millisecs();     // milliseconds since the platform started
 void delay(int ms);  // waits ms milliseconds
 
 // Random reals, uniform in [low, high), from one generator (PCG32, the

@@ -27,8 +27,7 @@ constexpr int screen_h = 480;
 // Blend modes: 1 masked (no blending; fragments with texel alpha x alpha below
 // 0.5 are dropped), 2 solid (source replaces destination, alpha ignored),
 // 3 alpha, 4 additive, 5 multiply.
-constexpr int blend_masked = 1, blend_solid = 2, blend_alpha = 3, blend_light = 4,
-              blend_shade = 5;
+constexpr int blend_masked = 1, blend_solid = 2, blend_alpha = 3, blend_light = 4, blend_shade = 5;
 
 void set_color(int r, int g, int b);  // stored as given, used clamped to 0..255
 void get_color(int& r, int& g, int& b);

@@ -33,8 +33,8 @@ StreamRef open_write(const std::string& path);  // created, or cut to length 0
 
 // The whole of a file or resource; false with the reason when it cannot be
 // read or holds more than `limit` bytes (nothing is kept then).
-bool read_all(const std::string& path, std::vector<unsigned char>& out,
-              size_t limit = SIZE_MAX, std::string* error = nullptr);
+bool read_all(const std::string& path, std::vector<unsigned char>& out, size_t limit = SIZE_MAX,
+              std::string* error = nullptr);
 
 // "data\hiscore.dat" -> "data/hiscore.dat" on this system.
 std::string native_path(const std::string& path);

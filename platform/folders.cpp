@@ -89,8 +89,8 @@ GameFolders choose_game_folders(const FolderFacts& facts) {
 
 void find_game_folders() {
   FolderFacts facts;
-  facts.data_writable = file_type(portable_folder) == path_folder &&
-                       ::access(portable_folder, W_OK | X_OK) == 0;
+  facts.data_writable =
+      file_type(portable_folder) == path_folder && ::access(portable_folder, W_OK | X_OK) == 0;
   if (file_type(installed_share) == path_folder) facts.share = absolute(installed_share);
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) facts.xdg_data_home = xdg;
   facts.home = home_folder();

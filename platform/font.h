@@ -13,13 +13,13 @@ struct Glyph {
   int advance = 0;       // whole pixels
   int left = 0;          // image's top-left relative to the pen, with the pen at the text's top
   int top = 0;
-  ImageRef image;        // white texels, alpha = coverage, one transparent pixel of padding
+  ImageRef image;  // white texels, alpha = coverage, one transparent pixel of padding
 };
 
 struct Font {
-  int size = 0;         // pixels to the em
-  int ascender = 0;     // whole pixels, as the face reports at this size
-  int line_height = 0;  // whole pixels: the text height of every line
+  int size = 0;                   // pixels to the em
+  int ascender = 0;               // whole pixels, as the face reports at this size
+  int line_height = 0;            // whole pixels: the text height of every line
   std::array<Glyph, 256> glyphs;  // by byte value (Latin-1)
 };
 using FontRef = std::shared_ptr<Font>;

@@ -14,7 +14,9 @@ namespace {
 int g_auto_flags = img_masked | img_dynamic;
 int g_mask_r = 0, g_mask_g = 0, g_mask_b = 0;
 
-int clamp_byte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+int clamp_byte(int v) {
+  return v < 0 ? 0 : v > 255 ? 255 : v;
+}
 
 }  // namespace
 
@@ -42,8 +44,14 @@ void mid_handle(Image& img) {
 void set_mask_color(int r, int g, int b) {
   g_mask_r = clamp_byte(r), g_mask_g = clamp_byte(g), g_mask_b = clamp_byte(b);
 }
-void get_mask_color(int& r, int& g, int& b) { r = g_mask_r, g = g_mask_g, b = g_mask_b; }
-void set_auto_image_flags(int flags) { g_auto_flags = flags; }
-int auto_image_flags() { return g_auto_flags; }
+void get_mask_color(int& r, int& g, int& b) {
+  r = g_mask_r, g = g_mask_g, b = g_mask_b;
+}
+void set_auto_image_flags(int flags) {
+  g_auto_flags = flags;
+}
+int auto_image_flags() {
+  return g_auto_flags;
+}
 
 }  // namespace pf

@@ -52,7 +52,7 @@ ImageRef create_image(int width, int height, int frames = 1, int flags = -1);
 // On a masked image pure black texels of the copy become transparent.
 void grab_image(Image& img, int x, int y, int frame = 0);
 
-void mid_handle(Image& img);  // handle at (width / 2, height / 2), as floats
+void mid_handle(Image& img);               // handle at (width / 2, height / 2), as floats
 void set_mask_color(int r, int g, int b);  // default black
 void get_mask_color(int& r, int& g, int& b);
 void set_auto_image_flags(int flags);

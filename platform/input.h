@@ -12,9 +12,9 @@ namespace pf {
 // Key codes the game uses (the same physical keys on every system).
 constexpr int key_enter = 13, key_escape = 27, key_space = 32, key_down = 40, key_lcontrol = 162;
 
-int key_hit(int code);  // auto-repeat adds nothing
+int key_hit(int code);      // auto-repeat adds nothing
 int mouse_hit(int button);  // 1 left, 2 right, 3 middle
-int mouse_x();  // pointer position in 640x480 coordinates
+int mouse_x();              // pointer position in 640x480 coordinates
 int mouse_y();
 void move_mouse(int x, int y);
 void hide_mouse();
@@ -25,8 +25,8 @@ void flush_mouse();  // pending presses and held state of the buttons, wheel
 // Button presses are counted like keys and are never cleared by the flushes.
 int joy_count();
 int joy_hit(int button, int port = 0);  // 0 south face button, 1 east face button
-float joy_x(int port = 0);  // -1.0 full left .. +1.0 full right, exact at the ends
-float joy_y(int port = 0);  // -1.0 full up .. +1.0 full down
+float joy_x(int port = 0);              // -1.0 full left .. +1.0 full right, exact at the ends
+float joy_y(int port = 0);              // -1.0 full up .. +1.0 full down
 
 // Application state. Suspended while another application has the activation
 // or the window is minimised; both changes flush keys and mouse. A close

@@ -7,9 +7,9 @@
 namespace pf {
 
 struct JoyState {
-  int id = -1;                   // the back end's own device id
-  std::array<int, 32> hits{};    // presses not yet queried, by button
-  float x = 0, y = 0;            // -1..+1
+  int id = -1;                 // the back end's own device id
+  std::array<int, 32> hits{};  // presses not yet queried, by button
+  float x = 0, y = 0;          // -1..+1
 };
 
 struct InputState {
@@ -37,7 +37,7 @@ struct InputState {
   void flush_mouse();
   // Suspension changes flush keys and mouse, whichever way they go.
   void set_suspended(bool on);
-  JoyState* joy(int port);  // nullptr when no device is at the port
+  JoyState* joy(int port);   // nullptr when no device is at the port
   void joy_added(int id);    // appended as the last port
   void joy_removed(int id);  // later ports move down one
 };

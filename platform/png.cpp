@@ -185,9 +185,10 @@ ImageRef decode_png(const unsigned char* bytes, size_t size, int flags, std::str
 }
 
 ImageRef load_image(const std::string& path, int flags) {
-  return load_file(path, "picture", [flags](const std::vector<unsigned char>& bytes, std::string* why) {
-    return decode_png(bytes.data(), bytes.size(), flags, why);
-  });
+  return load_file(path, "picture",
+                   [flags](const std::vector<unsigned char>& bytes, std::string* why) {
+                     return decode_png(bytes.data(), bytes.size(), flags, why);
+                   });
 }
 
 }  // namespace pf

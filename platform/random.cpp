@@ -35,8 +35,12 @@ double rnd(double low, double high) {
   return low + (high - low) * unit;
 }
 
-int rnd_seed() { return seeded_with; }
+int rnd_seed() {
+  return seeded_with;
+}
 
-void fix_rnd_seed(int seed) { backend().fix_seed(seed); }
+void fix_rnd_seed(int seed) {
+  backend().fix_seed(seed);
+}
 
 }  // namespace pf

@@ -33,7 +33,6 @@ void TimelinePlayer::deliver(InputState& in, bool waiting) {
   }
 }
 
-
 void apply_event(InputState& in, const TimelineEvent& e) {
   using K = TimelineEvent::Kind;
   switch (e.kind) {

@@ -111,8 +111,7 @@ LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& lin
 
 }  // namespace
 
-TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event,
-                                 std::string& why) {
+TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event, std::string& why) {
   for (const char c : line) {
     if (control_byte(static_cast<unsigned char>(c))) {
       why = "control byte " + escaped(std::string_view(&c, 1), 4) + " in the line";

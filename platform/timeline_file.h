@@ -39,8 +39,7 @@ constexpr size_t max_timeline_line = 4096;
 enum class TimelineLine { event, skipped, malformed };
 
 // One line; on malformed, why says what is wrong with it.
-TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event,
-                                 std::string& why);
+TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event, std::string& why);
 
 // Offered the words of a header line: true if it takes the line, otherwise
 // false with the reason.

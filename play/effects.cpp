@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/assets.h"
+#include "base/kvdraw.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
 
 std::vector<block_tag> block_list;
 std::vector<trail_tag> trail_list;
@@ -50,7 +50,9 @@ int32_t block_tag::update() {
   return 0;
 }
 
-int32_t block_tag::update_all() { return update_list(block_list); }
+int32_t block_tag::update_all() {
+  return update_list(block_list);
+}
 
 int32_t block_tag::destroy_all() {
   block_list.clear();
@@ -77,7 +79,9 @@ int32_t trail_tag::update() {
   return 0;
 }
 
-int32_t trail_tag::update_all() { return update_list(trail_list); }
+int32_t trail_tag::update_all() {
+  return update_list(trail_list);
+}
 
 int32_t trail_tag::destroy_all() {
   trail_list.clear();

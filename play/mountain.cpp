@@ -1,12 +1,12 @@
 #include "play/mountain.h"
 
+#include "base/kvdraw.h"
+#include "base/sound.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "play/effects.h"
 #include "play/player.h"
 #include "play/round.h"
-#include "base/kvdraw.h"
-#include "base/sound.h"
 
 std::array<std::unique_ptr<mtn_tag>, mtn_cols> mtn;
 int32_t expl_ctr = 0;

@@ -1,13 +1,13 @@
 #include "play/player.h"
 
+#include "base/assets.h"
+#include "base/kvdraw.h"
+#include "base/sound.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/round.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
-#include "base/sound.h"
 
 std::unique_ptr<player_tag> player;
 int32_t bomb_x = 0;
@@ -77,7 +77,8 @@ int32_t player_tag::get_inputs() {
 int32_t update_bomb() {
   pf::set_color(255, 255, 255);
   kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
-  if (bomb_img) pf::draw_image(*bomb_img, static_cast<float>(bomb_x), static_cast<float>(bomb_y), 0);
+  if (bomb_img)
+    pf::draw_image(*bomb_img, static_cast<float>(bomb_x), static_cast<float>(bomb_y), 0);
   if (bomb_on == 1 && round_result != result_diamond) {
     trail_tag::create_one(bomb_x, bomb_y, 1);
     bomb_y += 8;

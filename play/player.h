@@ -10,9 +10,9 @@ struct player_tag {
   int32_t new_bs = 0;   // set the first time in a game the score passes the best
   int32_t lives = 0;    // there are no lives: a lost round ends the game
   int32_t level = 0;
-  float x = 0;          // craft's left edge
-  float y = 0;          // craft's top edge, 32 in every round
-  float rotation = 0;   // the craft is always drawn upright, unscaled, frame 0
+  float x = 0;         // craft's left edge
+  float y = 0;         // craft's top edge, 32 in every round
+  float rotation = 0;  // the craft is always drawn upright, unscaled, frame 0
   float scale = 0;
   int32_t frame = 0;
   int32_t a_tmr = 0;

@@ -1,13 +1,13 @@
 #include "play/round.h"
 
+#include "base/flags.h"
+#include "base/kvdraw.h"
+#include "base/sound.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "play/effects.h"
 #include "play/player.h"
-#include "base/kvdraw.h"
-#include "base/flags.h"
-#include "base/sound.h"
 
 int32_t round_phase = phase_approach;
 int32_t round_result = result_none;

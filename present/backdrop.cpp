@@ -1,11 +1,11 @@
 #include "present/backdrop.h"
 
+#include "base/assets.h"
+#include "base/flags.h"
+#include "base/kvdraw.h"
 #include "platform/draw.h"
 #include "play/mountain.h"
 #include "play/round.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
-#include "base/flags.h"
 
 float cloud1_x = 50;
 float cloud2_x = 450;

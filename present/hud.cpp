@@ -1,10 +1,10 @@
 #include "present/hud.h"
 
+#include "base/kvdraw.h"
+#include "base/options.h"
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "play/player.h"
-#include "base/kvdraw.h"
-#include "base/options.h"
 
 std::string hud_number(int32_t value) {
   std::string txt = std::to_string(value);

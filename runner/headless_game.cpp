@@ -1,6 +1,5 @@
 #include "runner/headless_game.h"
 
-
 int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how) {
   pf::set_backend(&backend);
   pf::input_state() = pf::InputState{};

@@ -69,7 +69,8 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
       ShotRequest shot;
       if (colon == std::string::npos || !to_int(value.substr(0, colon), shot.presentation) ||
           shot.presentation < 1 || colon + 1 == value.size()) {
-        error = "--shot needs N:PATH with N at least 1, not " + pf::in_quotes(value, pf::path_shown);
+        error =
+            "--shot needs N:PATH with N at least 1, not " + pf::in_quotes(value, pf::path_shown);
         return false;
       }
       shot.path = value.substr(colon + 1);

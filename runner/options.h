@@ -11,8 +11,8 @@ struct ShotRequest {
 };
 
 struct RunnerOptions {
-  std::string dir;    // the program folder; empty: the binary's own folder
-  int seed = 1;       // what the game's generator is seeded with
+  std::string dir;  // the program folder; empty: the binary's own folder
+  int seed = 1;     // what the game's generator is seeded with
   bool seed_given = false;
   int frames = 5000;  // a close request arrives when this presentation returns
   bool frames_given = false;
@@ -21,7 +21,7 @@ struct RunnerOptions {
   // --frames is given, runs until one frame after its last event.
   std::string input;
   std::vector<ShotRequest> shots;
-  std::string trace;  // JSON Lines file, empty for none
+  std::string trace;   // JSON Lines file, empty for none
   std::string record;  // a recording of the run, as the real game writes one; empty for none
   bool help = false;
 };

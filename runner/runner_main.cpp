@@ -12,12 +12,12 @@
 #include "platform/audio_record.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/quoting.h"
+#include "platform/timeline_file.h"
 #include "runner/headless_game.h"
 #include "runner/options.h"
-#include "platform/quoting.h"
 #include "runner/recorder.h"
 #include "shell/recording.h"
-#include "platform/timeline_file.h"
 
 namespace {
 

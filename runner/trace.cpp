@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/audio.h"
 #include "platform/audio_record.h"
 #include "platform/backend.h"
@@ -11,8 +13,6 @@
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "shell/game.h"
-#include "base/options.h"
-#include "base/sound.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ std::string trace_line(int frame) {
     sounds += "{\"name\": \"" + snd.name + "\", \"volume\": " + num(snd.volume) + "}";
   }
   field(out, "sounds", sounds + "]");
-  field(out, "music", std::string("{\"playing\": ") +
-                          (pf::channel_playing(music_chn) ? "true" : "false") +
-                          ", \"volume\": " + num(pf::channel_volume(music_chn)) + "}");
+  field(out, "music",
+        std::string("{\"playing\": ") + (pf::channel_playing(music_chn) ? "true" : "false") +
+            ", \"volume\": " + num(pf::channel_volume(music_chn)) + "}");
   return out + "}";
 }

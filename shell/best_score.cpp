@@ -52,13 +52,16 @@ int32_t write_best() {
     return 0;
   }
   std::string error;
-  if (!write_file(error)) std::fprintf(stderr, "orlenvault: best score not saved: %s\n", error.c_str());
+  if (!write_file(error))
+    std::fprintf(stderr, "orlenvault: best score not saved: %s\n", error.c_str());
   return 0;
 }
 
 }  // namespace
 
-int32_t best_score_io(int32_t mode) { return mode == 0 ? read_best() : write_best(); }
+int32_t best_score_io(int32_t mode) {
+  return mode == 0 ? read_best() : write_best();
+}
 
 int32_t keep_new_best() {
   // What could not be read at start is left alone; the exit says so once.
@@ -73,6 +76,7 @@ int32_t keep_new_best() {
     return 0;  // no file yet and nothing worth one: the exit writes it
   }
   std::string error;
-  if (!write_file(error)) std::fprintf(stderr, "orlenvault: best score not saved: %s\n", error.c_str());
+  if (!write_file(error))
+    std::fprintf(stderr, "orlenvault: best score not saved: %s\n", error.c_str());
   return 0;
 }

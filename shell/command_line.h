@@ -20,5 +20,4 @@ extern const char* const game_usage;
 // args without the program name. False with a one-line reason for an
 // unknown option, a stray argument, an option without its file, or both a
 // recording and a replay.
-bool parse_command_line(const std::vector<std::string>& args, command_tag& out,
-                        std::string& error);
+bool parse_command_line(const std::vector<std::string>& args, command_tag& out, std::string& error);

@@ -1,5 +1,9 @@
 #include "shell/game.h"
 
+#include "base/assets.h"
+#include "base/kvdraw.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/draw.h"
@@ -10,18 +14,14 @@
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/player.h"
+#include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
-#include "base/kvdraw.h"
-#include "play/round.h"
-#include "base/assets.h"
 #include "shell/best_score.h"
 #include "shell/intro.h"
 #include "shell/menu.h"
-#include "base/options.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
-#include "base/sound.h"
 
 int32_t keep_files = 1;
 

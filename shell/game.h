@@ -8,7 +8,7 @@ struct recording_tag;
 
 // What the command line asks of a run.
 struct launch_tag {
-  int32_t window = 0;  // 0 as saved, 1 in a window, 2 over the whole desktop
+  int32_t window = 0;   // 0 as saved, 1 in a window, 2 over the whole desktop
   bool record = false;  // a recording was opened (open_recording): write it
   // Replays this recording instead of the player's input, from its seed,
   // best score and options; a replay changes no file of the player's.

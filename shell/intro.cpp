@@ -1,14 +1,14 @@
 #include "shell/intro.h"
 
+#include "base/assets.h"
+#include "base/flags.h"
+#include "base/kvdraw.h"
+#include "base/sound.h"
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "present/backdrop.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
-#include "base/flags.h"
-#include "base/sound.h"
 
 int32_t intro_splash(int32_t offset) {
   pf::ImageRef logo = pf::load_image("Embed::" RES_MAKER_LOGO, pf::img_auto);

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "base/assets.h"
+#include "base/flags.h"
+#include "base/kvdraw.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "play/player.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
-#include "base/flags.h"
-#include "base/options.h"
-#include "base/sound.h"
 
 int32_t ptr_x = 0;
 int32_t ptr_y = 0;
@@ -82,7 +82,9 @@ int32_t choose_row(int32_t row) {
 
 }  // namespace
 
-int32_t hovered_row(int32_t y) { return y > 220 ? (y - 220) / 40 : -1; }
+int32_t hovered_row(int32_t y) {
+  return y > 220 ? (y - 220) / 40 : -1;
+}
 
 int32_t menu_step() {
   joy_pointer();

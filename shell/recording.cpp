@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/options.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/quoting.h"
 #include "platform/timeline_file.h"
 #include "play/player.h"
-#include "base/options.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "base/options.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/quoting.h"
-#include "base/options.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
     if (problems++ == 0 && problem) *problem = "line " + std::to_string(line) + ": " + why;
   };
   // A level and its volume go together; each pair is taken whole or not at all.
-  bool has_sound_lvl = false, has_sound_vol = false, has_music_lvl = false,
-       has_music_vol = false;
+  bool has_sound_lvl = false, has_sound_vol = false, has_music_lvl = false, has_music_vol = false;
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -108,8 +107,7 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
   // A window has both sides or neither: half a size means fitting the desktop.
   if (got.window.width == 0 || got.window.height == 0) got.window.width = got.window.height = 0;
   s = got;
-  if (problems > 1 && problem)
-    *problem += " (and " + std::to_string(problems - 1) + " more)";
+  if (problems > 1 && problem) *problem += " (and " + std::to_string(problems - 1) + " more)";
   return problems == 0;
 }
 
@@ -178,4 +176,6 @@ int32_t write_settings() {
 
 }  // namespace
 
-int32_t settings_io(int32_t mode) { return mode == 0 ? read_settings() : write_settings(); }
+int32_t settings_io(int32_t mode) {
+  return mode == 0 ? read_settings() : write_settings();
+}

@@ -1,12 +1,13 @@
 // Debris blocks and trail sprites: how they move, fade, draw and leave
 // their lists.
+#include "play/effects.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/draw.h"
-#include "play/effects.h"
 #include "tests/play_fixture.h"
 
 namespace {

@@ -2,18 +2,18 @@
 
 #include <memory>
 
+#include "base/assets.h"
+#include "base/kvdraw.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/backend.h"
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "present/backdrop.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
 #include "shell/game.h"
 #include "shell/menu.h"
-#include "base/options.h"
-#include "base/sound.h"
 
 void reset_game_state() {
   pf::input_state() = pf::InputState{};

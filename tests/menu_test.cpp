@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "base/kvdraw.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/audio.h"
 #include "platform/audio_record.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "play/mountain.h"
 #include "play/player.h"
-#include "base/kvdraw.h"
 #include "shell/game.h"
-#include "base/options.h"
-#include "base/sound.h"
 #include "tests/game_state.h"
 #include "tests/scenario.h"
 #include "tests/shell_runs.h"

@@ -1,5 +1,7 @@
 // The mountain: how it is built, how it scrolls as a ring, its row colours,
 // and the falling bomb digging a column one block a frame.
+#include "play/mountain.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "play/effects.h"
-#include "play/mountain.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "tests/play_fixture.h"
@@ -147,11 +148,11 @@ TEST_P(DigTest, OneBlockAFrameWithTheExplosionThrottled) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, DigTest,
-    ::testing::Values(DigCase{22, 0, {1, 6, 11, 16, 21}, 3}, DigCase{30, 0, {1, 6, 11, 16, 21, 26}, 0},
-                      DigCase{3, 2, {3}, 4}, DigCase{1, 0, {1}, 4}, DigCase{5, 1, {2}, 1},
-                      DigCase{0, 0, {}, 0}));
+INSTANTIATE_TEST_SUITE_P(Columns, DigTest,
+                         ::testing::Values(DigCase{22, 0, {1, 6, 11, 16, 21}, 3},
+                                           DigCase{30, 0, {1, 6, 11, 16, 21, 26}, 0},
+                                           DigCase{3, 2, {3}, 4}, DigCase{1, 0, {1}, 4},
+                                           DigCase{5, 1, {2}, 1}, DigCase{0, 0, {}, 0}));
 
 TEST_F(MountainTest, BombOffEveryColumnOrStillCarriedHitsNothing) {
   const struct {

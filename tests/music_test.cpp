@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/audio.h"
 #include "platform/audio_record.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "runner/headless_game.h"
 #include "platform/timeline_file.h"
+#include "runner/headless_game.h"
 #include "shell/game.h"
-#include "base/options.h"
-#include "base/sound.h"
 #include "tests/shell_runs.h"
 
 namespace fs = std::filesystem;

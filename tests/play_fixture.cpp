@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "base/assets.h"
+#include "base/kvdraw.h"
+#include "base/sound.h"
 #include "platform/audio/sound.h"
 #include "platform/audio_record.h"
 #include "platform/backend.h"
@@ -11,10 +14,7 @@
 #include "play/mountain.h"
 #include "play/player.h"
 #include "play/round.h"
-#include "base/kvdraw.h"
-#include "base/assets.h"
 #include "shell/game.h"
-#include "base/sound.h"
 #include "tests/game_state.h"
 
 namespace {

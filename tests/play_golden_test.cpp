@@ -17,8 +17,7 @@ int first_hit_after(const Trace& t, int g) {
 
 TEST(PlayFrames, WithoutADrop) {
   const int approach = start + 40, flight = start + 81 + 30, away = start + 159 + 20;
-  const RunResult& run = cached_run(
-      game(start_game_input(), away, seed, {approach, flight, away}));
+  const RunResult& run = cached_run(game(start_game_input(), away, seed, {approach, flight, away}));
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_GE(run.trace.num(flight, "trails"), 2);
   EXPECT_EQ(compare_golden(run.shot(approach), "play_approach"), "");
@@ -34,8 +33,7 @@ TEST(PlayFrames, DiggingAndTheDiamond) {
   const Trace& once = cached_run(game(input, g + 80, seed)).trace;
   const int dig = first_hit_after(once, g) + 6, diamond = g + 48 + 20;
   ASSERT_GT(once.num(dig, "blocks"), 3);
-  const RunResult& run =
-      cached_run(game(input, diamond, seed, {dig, diamond}));
+  const RunResult& run = cached_run(game(input, diamond, seed, {dig, diamond}));
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(compare_golden(run.shot(dig), "play_dig"), "");
   EXPECT_EQ(compare_golden(run.shot(diamond), "play_diamond"), "");
@@ -63,7 +61,8 @@ TEST(PlayFrames, PauseMenuOverTheDarkenedPlayFrame) {
   const int g = drop_frame(plan, 0);
   ASSERT_GT(g, 0);
   const int shown = g + 12, paused = g + 15;
-  const RunResult& run = cached_run(game(start_game_input() + fire_at(g) + fire_at(shown + 1, 32), paused, seed, {shown, paused}));
+  const RunResult& run = cached_run(game(start_game_input() + fire_at(g) + fire_at(shown + 1, 32),
+                                         paused, seed, {shown, paused}));
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.trace.num(paused, "game_mode"), 3);
   EXPECT_EQ(compare_golden(run.shot(paused), "play_paused"), "");
@@ -73,9 +72,7 @@ TEST(PlayFrames, PauseMenuOverTheDarkenedPlayFrame) {
   ASSERT_EQ(play.size(), 640u * 480u);
   ASSERT_EQ(menu.size(), play.size());
   // The ground strip and the foot of the mountain, clear of the menu.
-  const struct {
-    int x, y;
-  } spots[] = {{2, 470}, {600, 478}, {4, 455}, {630, 440}};
+  const struct { int x, y; } spots[] = {{2, 470}, {600, 478}, {4, 455}, {630, 440}};
   for (const auto& s : spots) {
     const uint32_t a = play[s.y * 640 + s.x], b = menu[s.y * 640 + s.x];
     const int tint[3] = {30, 30, 80};

@@ -45,7 +45,9 @@ int count_sound(const Trace& t, const std::string& name) {
   return count;
 }
 
-std::vector<std::pair<int, int>> columns(const Trace& t, int n) { return t.mtn(n); }
+std::vector<std::pair<int, int>> columns(const Trace& t, int n) {
+  return t.mtn(n);
+}
 
 int height_at(const Trace& t, int n, int x) {
   for (const auto& [cx, h] : columns(t, n))

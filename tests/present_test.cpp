@@ -2,6 +2,8 @@
 // drawing helper's text centring, drawn into the real frame buffer.
 #include <gtest/gtest.h>
 
+#include "base/kvdraw.h"
+#include "base/options.h"
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "play/mountain.h"
@@ -9,8 +11,6 @@
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
-#include "base/kvdraw.h"
-#include "base/options.h"
 #include "tests/game_state.h"
 
 namespace {
@@ -115,9 +115,9 @@ TEST_F(PresentTest, CloudsStandStillWhenTheMountainStands) {
 
 TEST_F(PresentTest, CloudOverlapsComeOutLighter) {
   draw_backdrop(2);
-  const Rgb top_only = pixel(cloud1_x + 35, 92);   // first slab only
-  const Rgb two = pixel(cloud1_x + 35, 102);       // first and second
-  const Rgb three = pixel(cloud1_x + 35, 112);     // all three
+  const Rgb top_only = pixel(cloud1_x + 35, 92);  // first slab only
+  const Rgb two = pixel(cloud1_x + 35, 102);      // first and second
+  const Rgb three = pixel(cloud1_x + 35, 112);    // all three
   EXPECT_LT(top_only.r, two.r);
   EXPECT_LT(two.r, three.r);
 }
@@ -184,7 +184,6 @@ TEST_F(PresentTest, CentredTextUsesTheScaleOfTheLatestSip) {
   EXPECT_EQ(b.x1, 109);
   EXPECT_EQ(b.y0, 85);
   EXPECT_EQ(b.y1, 114);
-
 }
 
 TEST(KvDraw, SipStoresScaleAndLeavesColour) {

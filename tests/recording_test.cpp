@@ -96,8 +96,8 @@ TEST_F(Recording, ReplayGivesTheSameGameFrameForFrame) {
     SCOPED_TRACE(c.name);
     std::ofstream(played_ + "/input.txt") << c.input;
     const RunnerRun played = runner(played_, "--seed " + std::to_string(c.seed) + " --frames " +
-                                           std::to_string(c.frames) + " --input " + played_ +
-                                           "/input.txt --record " + played_ + "/game.rec");
+                                                 std::to_string(c.frames) + " --input " + played_ +
+                                                 "/input.txt --record " + played_ + "/game.rec");
     ASSERT_EQ(played.status, 0) << played.errors;
     const RunnerRun replayed = runner(replayed_, "--input " + played_ + "/game.rec");
     ASSERT_EQ(replayed.status, 0) << replayed.errors;

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
+#include "base/sound.h"
 #include "platform/audio.h"
 #include "platform/audio_record.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input_state.h"
-#include "runner/headless_game.h"
 #include "platform/timeline_file.h"
+#include "runner/headless_game.h"
 #include "shell/game.h"
-#include "base/options.h"
-#include "base/sound.h"
 #include "tests/play_plan.h"
 #include "tests/shell_runs.h"
 #include "tools/random_input.h"

@@ -20,7 +20,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 Rgb at(const Canvas& c, int x, int y) {
   const uint32_t p = c.pixel(x, y);
@@ -84,23 +86,23 @@ struct BlendCase {
 
 const BlendCase kBlendCases[] = {
     // name                 mode alpha  src            dst             expected
-    {"masked opaque",        1, 1.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
-    {"masked at 0.5 kept",   1, 0.50f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
+    {"masked opaque", 1, 1.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
+    {"masked at 0.5 kept", 1, 0.50f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
     {"masked at 0.49 drops", 1, 0.49f, {200, 100, 0}, {100, 50, 200}, {100, 50, 200}},
-    {"solid ignores alpha",  2, 0.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
+    {"solid ignores alpha", 2, 0.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
     // ai = 64: (200*64 + 100*191 + 127) / 255 = 125, ...
-    {"alpha quarter",        3, 0.25f, {200, 100, 0}, {100, 50, 200}, {125, 63, 150}},
-    {"alpha none",           3, 0.00f, {200, 100, 0}, {100, 50, 200}, {100, 50, 200}},
-    {"alpha full",           3, 1.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
+    {"alpha quarter", 3, 0.25f, {200, 100, 0}, {100, 50, 200}, {125, 63, 150}},
+    {"alpha none", 3, 0.00f, {200, 100, 0}, {100, 50, 200}, {100, 50, 200}},
+    {"alpha full", 3, 1.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
     // 100 + (200*64 + 127) / 255 = 150, ...
-    {"additive quarter",     4, 0.25f, {200, 100, 0}, {100, 50, 200}, {150, 75, 200}},
-    {"additive saturates",   4, 1.00f, {200, 100, 0}, {100, 50, 200}, {255, 150, 200}},
+    {"additive quarter", 4, 0.25f, {200, 100, 0}, {100, 50, 200}, {150, 75, 200}},
+    {"additive saturates", 4, 1.00f, {200, 100, 0}, {100, 50, 200}, {255, 150, 200}},
     // (200*100 + 127) / 255 = 78, ...; alpha plays no part
-    {"multiply",             5, 0.25f, {200, 100, 0}, {100, 50, 200}, {78, 20, 0}},
+    {"multiply", 5, 0.25f, {200, 100, 0}, {100, 50, 200}, {78, 20, 0}},
     // Colour and alpha are clamped when used, not when stored.
-    {"colour clamped",       2, 1.00f, {300, -5, 128}, {0, 0, 0},     {255, 0, 128}},
-    {"alpha above 1",        3, 1.70f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
-    {"alpha below 0",        3, -0.3f, {200, 100, 0}, {100, 50, 200}, {100, 50, 200}},
+    {"colour clamped", 2, 1.00f, {300, -5, 128}, {0, 0, 0}, {255, 0, 128}},
+    {"alpha above 1", 3, 1.70f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
+    {"alpha below 0", 3, -0.3f, {200, 100, 0}, {100, 50, 200}, {100, 50, 200}},
     {"masked alpha above 1", 1, 9.00f, {200, 100, 0}, {100, 50, 200}, {200, 100, 0}},
 };
 
@@ -134,18 +136,18 @@ struct TexelCase {
 
 const TexelCase kTexelCases[] = {
     // (255*128 + 127) / 255 = 128; (128*255 + 127) / 255 = 128
-    {"tinted",                0xffff8000, {128, 255, 255}, 1, 1.0f, {128, 128, 0}},
+    {"tinted", 0xffff8000, {128, 255, 255}, 1, 1.0f, {128, 128, 0}},
     // (128*3 + 127) / 255 = 2: products round to nearest
-    {"tint rounds",           0xff80ff00, {3, 255, 255},   2, 1.0f, {2, 255, 0}},
+    {"tint rounds", 0xff80ff00, {3, 255, 255}, 2, 1.0f, {2, 255, 0}},
     {"masked texel 128 kept", 0x80ff8000, {255, 255, 255}, 1, 1.0f, {255, 128, 0}},
     {"masked texel 127 drop", 0x7fff8000, {255, 255, 255}, 1, 1.0f, {100, 50, 200}},
-    {"masked alpha 0.49",     0xffff8000, {255, 255, 255}, 1, 0.49f, {100, 50, 200}},
-    {"masked alpha 0.5",      0xffff8000, {255, 255, 255}, 1, 0.5f, {255, 128, 0}},
+    {"masked alpha 0.49", 0xffff8000, {255, 255, 255}, 1, 0.49f, {100, 50, 200}},
+    {"masked alpha 0.5", 0xffff8000, {255, 255, 255}, 1, 0.5f, {255, 128, 0}},
     // a = 128/255 * 0.5, ai = 64: (255*64 + 100*191 + 127) / 255 = 139, ...
     {"alpha texel and state", 0x80ff8000, {255, 255, 255}, 3, 0.5f, {139, 70, 150}},
-    {"additive saturates",    0xffc86400, {255, 255, 255}, 4, 1.0f, {255, 150, 200}},
-    {"multiply",              0xffc86400, {255, 255, 255}, 5, 0.0f, {78, 20, 0}},
-    {"solid writes clear",    0x00000000, {255, 255, 255}, 2, 1.0f, {0, 0, 0}},
+    {"additive saturates", 0xffc86400, {255, 255, 255}, 4, 1.0f, {255, 150, 200}},
+    {"multiply", 0xffc86400, {255, 255, 255}, 5, 0.0f, {78, 20, 0}},
+    {"solid writes clear", 0x00000000, {255, 255, 255}, 2, 1.0f, {0, 0, 0}},
 };
 
 TEST(RenderBlend, TexelTimesColourAndAlpha) {
@@ -570,10 +572,11 @@ TEST_F(GlobalFrame, GrabCopiesAndMasks) {
     Rgb mask;
     std::vector<uint32_t> expected;
   } cases[] = {
-      {"masked black", pf::img_masked, {0, 0, 0},
-       {0x00000000, 0xffff0000, 0x00000000, 0xffffffff}},
+      {"masked black", pf::img_masked, {0, 0, 0}, {0x00000000, 0xffff0000, 0x00000000, 0xffffffff}},
       {"not masked", 0, {0, 0, 0}, {0xff000000, 0xffff0000, 0xff000000, 0xffffffff}},
-      {"masked white", pf::img_masked, {255, 255, 255},
+      {"masked white",
+       pf::img_masked,
+       {255, 255, 255},
        {0xff000000, 0xffff0000, 0xff000000, 0x00ffffff}},
   };
   for (const auto& k : cases) {
@@ -583,7 +586,8 @@ TEST_F(GlobalFrame, GrabCopiesAndMasks) {
     ASSERT_TRUE(img);
     pf::grab_image(*img, -1, 0, 1);
     EXPECT_EQ(img->frames[1], k.expected);
-    EXPECT_EQ(img->frames[0], std::vector<uint32_t>(4, k.flags & pf::img_masked ? 0u : 0xff000000u));
+    EXPECT_EQ(img->frames[0],
+              std::vector<uint32_t>(4, k.flags & pf::img_masked ? 0u : 0xff000000u));
   }
 }
 

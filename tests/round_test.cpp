@@ -32,13 +32,16 @@ int diamond_drop() {
   return g;
 }
 
-int gas_drop() { return drop_frame(no_drop_run().trace, 8); }
+int gas_drop() {
+  return drop_frame(no_drop_run().trace, 8);
+}
 
 // Counts the frames of an approach that drew "Get Ready!": those that began
 // with the banner's alpha above 0.
 int get_ready_frames(const Trace& t, int reset_frame) {
   int drawn = 0;
-  for (int n = reset_frame + 1; n <= reset_frame + 81; ++n) drawn += t.real(n - 1, "msg_alpha") != 0;
+  for (int n = reset_frame + 1; n <= reset_frame + 81; ++n)
+    drawn += t.real(n - 1, "msg_alpha") != 0;
   return drawn;
 }
 
@@ -117,9 +120,7 @@ TEST(Round, BombOnTheDiamondScoresAndStartsTheNextRound) {
   const RunResult& run = drop_run({fire_at(g1), fire_at(g2)}, g2 + 240);
   const Trace& t = run.trace;
 
-  const struct {
-    int release, level;
-  } rounds[] = {{g1, 1}, {g2, 2}};
+  const struct { int release, level; } rounds[] = {{g1, 1}, {g2, 2}};
   for (const auto& round : rounds) {
     const int g = round.release;
     const int x = t.num(g, "bomb_x");
@@ -262,8 +263,8 @@ TEST(Round, PauseMidFallResumesExactlyWhereItStood) {
   const int g = diamond_drop();
   const int pause = g + 6, paused = 10;  // Space seen after frame g + 5, and again ten frames on
   const Trace& straight = drop_run({fire_at(g)}, g + 80).trace;
-  const RunResult& run = drop_run(
-      {fire_at(g), fire_at(pause, 32), fire_at(pause + paused, 32)}, g + 80 + paused);
+  const RunResult& run =
+      drop_run({fire_at(g), fire_at(pause, 32), fire_at(pause + paused, 32)}, g + 80 + paused);
   const Trace& t = run.trace;
   ASSERT_EQ(t.frames(), straight.frames() + paused);
   for (int n = 1; n < pause; ++n) EXPECT_EQ(t.lines[n - 1], straight.lines[n - 1]) << n;
@@ -284,8 +285,7 @@ TEST(Round, BestScoreRisesBlockByBlockAndIsKeptAtExit) {
   const std::string dir = plain.dir + "-best";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy(fs::path(plain.dir) / "data", fs::path(dir) / "data",
-           fs::copy_options::recursive);
+  fs::copy(fs::path(plain.dir) / "data", fs::path(dir) / "data", fs::copy_options::recursive);
   fs::remove(fs::path(dir) / "data" / "hiscore.dat");
   const int before = 5;
   {
@@ -310,7 +310,8 @@ TEST(Round, BestScoreRisesBlockByBlockAndIsKeptAtExit) {
   std::ifstream f(fs::path(dir) / "data" / "hiscore.dat", std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), {});
   std::vector<unsigned char> want;  // least significant byte first
-  for (int shift = 0; shift < 32; shift += 8) want.push_back(static_cast<unsigned char>(final_best >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    want.push_back(static_cast<unsigned char>(final_best >> shift));
   EXPECT_EQ(bytes, want);
   fs::remove_all(dir);
 }

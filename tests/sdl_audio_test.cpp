@@ -124,8 +124,9 @@ TEST(SdlAudio, DiskDriverReceivesTheMixedSound) {
   size_t start = 0;
   while (start + 1 < all.size() && all[start] == 0 && all[start + 1] == 0) start += 2;
   ASSERT_GE(all.size() - start, s->samples.size());
-  const std::vector<int16_t> got(all.begin() + static_cast<std::ptrdiff_t>(start),
-                                 all.begin() + static_cast<std::ptrdiff_t>(start + s->samples.size()));
+  const std::vector<int16_t> got(
+      all.begin() + static_cast<std::ptrdiff_t>(start),
+      all.begin() + static_cast<std::ptrdiff_t>(start + s->samples.size()));
   EXPECT_EQ(got, s->samples);
 }
 

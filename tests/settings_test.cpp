@@ -31,18 +31,33 @@ TEST(GameFolders, RuleByWhatLiesBesideTheProgramAndTheEnvironment) {
   };
   const Case cases[] = {
       {"writable data folder: a portable copy",
-       {true, share, "/x/data", "/home/ann"}, true, "data", "data"},
+       {true, share, "/x/data", "/home/ann"},
+       true,
+       "data",
+       "data"},
       {"installed, XDG_DATA_HOME unset",
-       {false, share, "", "/home/ann"}, false, share, "/home/ann/.local/share/orlenvault"},
+       {false, share, "", "/home/ann"},
+       false,
+       share,
+       "/home/ann/.local/share/orlenvault"},
       {"installed, XDG_DATA_HOME set",
-       {false, share, "/home/ann/xdg", "/home/ann"}, false, share, "/home/ann/xdg/orlenvault"},
+       {false, share, "/home/ann/xdg", "/home/ann"},
+       false,
+       share,
+       "/home/ann/xdg/orlenvault"},
       // The XDG rules say a relative path is to be ignored.
       {"installed, XDG_DATA_HOME relative",
-       {false, share, "xdg", "/home/ann"}, false, share, "/home/ann/.local/share/orlenvault"},
+       {false, share, "xdg", "/home/ann"},
+       false,
+       share,
+       "/home/ann/.local/share/orlenvault"},
       // A read-only unpacked copy with no installation around it: its own
       // sounds, the player's folder for the rest.
       {"read-only data folder, nothing installed",
-       {false, "", "", "/home/ann"}, false, "data", "/home/ann/.local/share/orlenvault"},
+       {false, "", "", "/home/ann"},
+       false,
+       "data",
+       "/home/ann/.local/share/orlenvault"},
       {"no home at all", {false, share, "", ""}, false, share, ""},
   };
   for (const Case& c : cases) {
@@ -178,15 +193,19 @@ TEST(SettingsText, DamagedTextGivesTheDefaultsForWhatItCannotRead) {
       {"unknown key", "retro_fx 1\nlives 99\n", false, 1, 10, 1.0f, true, 0},
       {"value out of range", "retro_fx 2\n", false, 0, 10, 1.0f, true, 0},
       {"NaN volume", "sound_lvl 3\nsound_vol nan\n", false, 0, 10, 1.0f, true, 0},
-      {"huge number", "sound_lvl 99999999999999999999\nsound_vol 0.3\n", false, 0, 10, 1.0f,
-       true, 0},
+      {"huge number", "sound_lvl 99999999999999999999\nsound_vol 0.3\n", false, 0, 10, 1.0f, true,
+       0},
       {"negative volume", "sound_lvl 3\nsound_vol -0.1\n", false, 0, 10, 1.0f, true, 0},
       {"level without its volume", "sound_lvl 3\n", true, 0, 10, 1.0f, true, 0},
       {"two values", "retro_fx 1 1\n", false, 0, 10, 1.0f, true, 0},
       {"no value", "retro_fx\n", false, 0, 10, 1.0f, true, 0},
       // Cut inside "sound_vol": the level alone is not taken.
       {"truncated mid-line", saved.substr(0, 30), false, 1, 10, 1.0f, true, 0},
-      {"binary junk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), false, 0, 10, 1.0f, true, 0},
+      {"binary junk",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       false, 0, 10, 1.0f, true, 0},
       {"a NUL in a line", nul, false, 0, 10, 1.0f, true, 0},
       {"half a window size", "window_width 1280\n", true, 0, 10, 1.0f, true, 0},
   };
@@ -224,8 +243,8 @@ TEST(SettingsText, ProblemsAreCountedAndShownShortAndPlain) {
 std::string volume_clicks(int first, int count) {
   std::string input = "2 key 27\n";
   for (int i = 0; i < count; ++i)
-    input += std::to_string(first + i) + " move 320 320\n" + std::to_string(first + i) +
-             " mouse 1\n";
+    input +=
+        std::to_string(first + i) + " move 320 320\n" + std::to_string(first + i) + " mouse 1\n";
   return input;
 }
 

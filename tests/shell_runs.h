@@ -11,8 +11,12 @@
 #include "tests/scenario.h"
 
 // The effects started before presentation n, oldest first.
-inline std::vector<TraceSound> effects_at(const Trace& t, int n) { return t.sounds(n); }
-inline TraceMusic music_at(const Trace& t, int n) { return t.music(n); }
+inline std::vector<TraceSound> effects_at(const Trace& t, int n) {
+  return t.sounds(n);
+}
+inline TraceMusic music_at(const Trace& t, int n) {
+  return t.music(n);
+}
 
 // The first presentation in the given game mode, or 0.
 inline int first_in_mode(const Trace& t, int mode) {

@@ -52,8 +52,7 @@ TEST_F(ShipTest, FireInputsAreAskedInOrderUpToTheFirstHit) {
          in.joys[0].hits[0] = 2;
        },
        true, [](pf::InputState& in) { return in.joys[0].hits[0]; }, 2},
-      {"two clicks taken by one query",
-       [](pf::InputState& in) { in.mouse_hits[1] = 2; }, true,
+      {"two clicks taken by one query", [](pf::InputState& in) { in.mouse_hits[1] = 2; }, true,
        [](pf::InputState& in) { return in.mouse_hits[1]; }, 0},
   };
   for (const FireCase& c : cases) {
@@ -132,7 +131,8 @@ TEST_F(ShipTest, FlyingCraftLeavesATrailWhereItWillBeNext) {
     }
     ASSERT_FALSE(trail_moves.empty());
     EXPECT_EQ(trail_moves[0], c.first_trail_move) << "trail_ctr " << c.ctr_before;
-    for (size_t i = 1; i < trail_moves.size(); ++i) EXPECT_EQ(trail_moves[i], trail_moves[i - 1] + 8);
+    for (size_t i = 1; i < trail_moves.size(); ++i)
+      EXPECT_EQ(trail_moves[i], trail_moves[i - 1] + 8);
   }
 }
 

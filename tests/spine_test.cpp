@@ -2,10 +2,10 @@
 // the headless runner (title screen, leaving by Esc or a window close).
 #include <gtest/gtest.h>
 
+#include "base/assets.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/image.h"
-#include "base/assets.h"
 #include "shell/game.h"
 #include "tests/game_state.h"
 #include "tests/scenario.h"
@@ -48,7 +48,7 @@ TEST_P(ModeKeysTest, SwitchesModesAndFlushes) {
   if (c.space) in.key_hits[32] = 1;
   if (c.joy1) in.joys[0].hits[1] = 1;
   if (c.close) in.close_requested = true;
-  in.key_hits[13] = 1;  // a pending fire key
+  in.key_hits[13] = 1;   // a pending fire key
   in.mouse_hits[1] = 1;  // and a pending click
 
   mode_keys();
@@ -71,17 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
     AllModes, ModeKeysTest,
     ::testing::Values(
         ModeKeysCase{"EscOnTitleLeaves", 4, true, false, false, false, 4, 1, false, 0, false},
-        ModeKeysCase{"EscWhilePausedGoesToTitle", 3, true, false, false, false, 4, 0, true, 0, true},
+        ModeKeysCase{"EscWhilePausedGoesToTitle", 3, true, false, false, false, 4, 0, true, 0,
+                     true},
         ModeKeysCase{"EscInPlayPauses", 2, true, false, false, false, 3, 0, true, 0, true},
-        ModeKeysCase{"SpaceOnTitleDoesNothing", 4, false, true, false, false, 4, 0, false, 0, false},
+        ModeKeysCase{"SpaceOnTitleDoesNothing", 4, false, true, false, false, 4, 0, false, 0,
+                     false},
         ModeKeysCase{"SpaceInPlayPauses", 2, false, true, false, false, 3, 0, true, 0, true},
         ModeKeysCase{"SpaceWhilePausedResumes", 3, false, true, false, false, 2, 0, false, 0, true},
         ModeKeysCase{"JoystickPauses", 2, false, false, true, false, 3, 0, true, 0, true},
         // Esc pauses; the key flush leaves the joystick press, which resumes.
-        ModeKeysCase{"EscAndJoystickPauseThenResume", 2, true, false, true, false, 2, 0, true, 0, true},
+        ModeKeysCase{"EscAndJoystickPauseThenResume", 2, true, false, true, false, 2, 0, true, 0,
+                     true},
         // The joystick is asked only when Space was not hit: its press waits.
-        ModeKeysCase{"SpaceLeavesJoystickPending", 2, false, true, true, false, 3, 0, true, 1, true},
-        ModeKeysCase{"EscWhilePausedNeverResumes", 3, true, true, false, false, 4, 0, true, 0, true},
+        ModeKeysCase{"SpaceLeavesJoystickPending", 2, false, true, true, false, 3, 0, true, 1,
+                     true},
+        ModeKeysCase{"EscWhilePausedNeverResumes", 3, true, true, false, false, 4, 0, true, 0,
+                     true},
         ModeKeysCase{"CloseRequestLeaves", 2, false, false, false, true, 2, 1, false, 0, false}),
     [](const auto& c) { return std::string(c.param.name); });
 

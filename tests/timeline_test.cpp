@@ -1,7 +1,5 @@
 // Reading the runner's input timeline: every event's form, and the lines that
 // must stop a run before it starts.
-#include "platform/timeline_file.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/timeline_file.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST(Timeline, SkipsBlankAndCommentLines) {
   for (const char* line : {"", "   ", "\t", "# 5 key 13", "   #comment", "\r"}) {
     pf::TimelineEvent e;
     std::string why;
-    EXPECT_EQ(pf::parse_timeline_line(line, e, why), pf::TimelineLine::skipped) << '"' << line << '"';
+    EXPECT_EQ(pf::parse_timeline_line(line, e, why), pf::TimelineLine::skipped)
+        << '"' << line << '"';
   }
 }
 

@@ -16,16 +16,16 @@ struct Field {
 
 // What runner/trace.cpp writes, in its order.
 constexpr Field schema[] = {
-    {"frame", Kind::whole},       {"game_mode", Kind::whole},  {"quit_game", Kind::whole},
+    {"frame", Kind::whole},       {"game_mode", Kind::whole},    {"quit_game", Kind::whole},
     {"round_phase", Kind::whole}, {"round_result", Kind::whole}, {"scroll_sp", Kind::whole},
-    {"msg_alpha", Kind::number},  {"score", Kind::whole},      {"best_sc", Kind::whole},
-    {"level", Kind::whole},       {"new_bs", Kind::whole},     {"ship_x", Kind::number},
-    {"ship_y", Kind::number},     {"bomb_x", Kind::whole},     {"bomb_y", Kind::whole},
-    {"bomb_on", Kind::whole},     {"dmd_x", Kind::whole},      {"dmd_tx", Kind::whole},
-    {"expl_ctr", Kind::whole},    {"trail_ctr", Kind::whole},  {"blocks", Kind::whole},
-    {"trails", Kind::whole},      {"mtn", Kind::columns},      {"cloud1_x", Kind::number},
-    {"cloud2_x", Kind::number},   {"retro_fx", Kind::whole},   {"sound_lvl", Kind::whole},
-    {"music_lvl", Kind::whole},   {"pointer", Kind::pair},     {"sounds", Kind::sounds},
+    {"msg_alpha", Kind::number},  {"score", Kind::whole},        {"best_sc", Kind::whole},
+    {"level", Kind::whole},       {"new_bs", Kind::whole},       {"ship_x", Kind::number},
+    {"ship_y", Kind::number},     {"bomb_x", Kind::whole},       {"bomb_y", Kind::whole},
+    {"bomb_on", Kind::whole},     {"dmd_x", Kind::whole},        {"dmd_tx", Kind::whole},
+    {"expl_ctr", Kind::whole},    {"trail_ctr", Kind::whole},    {"blocks", Kind::whole},
+    {"trails", Kind::whole},      {"mtn", Kind::columns},        {"cloud1_x", Kind::number},
+    {"cloud2_x", Kind::number},   {"retro_fx", Kind::whole},     {"sound_lvl", Kind::whole},
+    {"music_lvl", Kind::whole},   {"pointer", Kind::pair},       {"sounds", Kind::sounds},
     {"music", Kind::music},
 };
 constexpr size_t field_count = sizeof schema / sizeof schema[0];
@@ -239,7 +239,7 @@ std::vector<std::pair<int, int>> Trace::mtn(int n) const {
   const char* p = list.c_str() + 1;  // past the outer '['
   for (int c = 0; c < 81; ++c) {
     char* end = nullptr;
-    const int x = static_cast<int>(std::strtol(p + 1, &end, 10));  // past '['
+    const int x = static_cast<int>(std::strtol(p + 1, &end, 10));    // past '['
     const int h = static_cast<int>(std::strtol(end + 2, &end, 10));  // past ", "
     out.emplace_back(x, h);
     p = end + 1 + 2;  // past "], "

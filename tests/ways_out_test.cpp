@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/timeline_file.h"
 #include "play/player.h"
 #include "runner/headless_game.h"
-#include "platform/timeline_file.h"
 #include "shell/game.h"
-#include "base/options.h"
 #include "tests/play_plan.h"
 #include "tests/shell_runs.h"
 
@@ -131,8 +131,8 @@ TEST_F(WaysOut, ANewBestIsWrittenAsSoonAsTheGameEnds) {
   } cases[] = {
       {"poison gas", ""},
       {"Esc from the pause menu", paused + std::to_string(g + 42) + " key 27\n"},
-      {"Quit This Game", paused + std::to_string(g + 42) + " move 320 400\n" +
-                             std::to_string(g + 43) + " mouse 1\n"},
+      {"Quit This Game",
+       paused + std::to_string(g + 42) + " move 320 400\n" + std::to_string(g + 43) + " mouse 1\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -165,8 +165,7 @@ SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* erro
     const ogg_int64_t announced = ov_pcm_total(&vf.file, -1);
     if (announced > max_frames) return too_long(max_seconds, error);
     // The announced length is only a hint: damaged pages may say anything.
-    if (announced > 0)
-      sound->samples.reserve(static_cast<size_t>(announced) * sound->channels);
+    if (announced > 0) sound->samples.reserve(static_cast<size_t>(announced) * sound->channels);
 
     const int right = right_of(in_channels);
     std::vector<int16_t> block(4096 * static_cast<size_t>(in_channels));

@@ -69,5 +69,4 @@ void HeadlessBackend::deliver(InputState& in, bool waiting) {
   }
 }
 
-
 }  // namespace pf

@@ -47,7 +47,8 @@ bool SdlBackend::open_display(const std::string& title, std::string* error) {
   // Opened once the window is up, so that with no display the player reads
   // one line about that and nothing about sound.
   std::string why;
-  if (!audio_.open(&why)) std::fprintf(stderr, "orlenvault: no sound device (%s): playing silent\n", why.c_str());
+  if (!audio_.open(&why))
+    std::fprintf(stderr, "orlenvault: no sound device (%s): playing silent\n", why.c_str());
   return true;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/timeline.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/timeline.h"
 
 namespace pf {
 
@@ -63,10 +63,10 @@ class SdlBackend : public Backend {
   double counter_ms_ = 0;  // milliseconds per performance-counter tick
   bool shown_a_frame_ = false;
   int presented_ = 0;
-  InputSink recording_;     // set while recording
+  InputSink recording_;  // set while recording
   bool replaying_ = false;
-  TimelinePlayer replay_;   // the recording being replayed
-  InputState player_;       // the player's own input while replaying
+  TimelinePlayer replay_;  // the recording being replayed
+  InputState player_;      // the player's own input while replaying
   SdlInput input_;
   SdlDisplay display_;
   SdlAudio audio_;
