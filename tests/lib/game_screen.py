@@ -235,6 +235,11 @@ def shows(what, picture, best):
     sys.exit(f"game_screen: nothing called {what}")
 
 
+# The most one look may add to a wait: a look takes well under this, unless
+# the machine stood still meanwhile.
+AWAKE_STEP = 0.5
+
+
 class Requests:
     """Lines from stdin, read without blocking longer than asked."""
 
@@ -269,10 +274,15 @@ def serve(templates):
         ident, what, seconds, display = request.split()
         request = None
         screen = Screen(display)
-        end = time.monotonic() + float(seconds)
+        # Only time the reader was awake counts towards SECONDS: when the
+        # machine or the X server stalls, the game stalls too, and a wait
+        # measured on the wall clock would run out while the game stood still.
+        waited, last = 0.0, time.monotonic()
         answer = "missed (no display)"
         while screen.display:
             screen.grab()
+            now = time.monotonic()
+            waited, last = waited + min(now - last, AWAKE_STEP), now
             best = read_best(screen, templates)
             look = (f"best={best} menu={on_menu(screen)} kind={menu_kind(screen)} "
                     f"band={count(screen, 100, 540, 95, 125, yellow)}")
@@ -281,7 +291,7 @@ def serve(templates):
             if shows(what, screen, best):
                 answer = f"shown {best if best is not None else '?'}"
                 break
-            if time.monotonic() > end:
+            if waited > float(seconds):
                 answer = f"missed (last look: {look})"
                 break
             request = requests.line(0.03)

@@ -24,7 +24,9 @@ make_best_reference() {
 
 # The screen reader (game_screen.py serve), started once per test after
 # the best-score reference is made.
+# Every look is logged, so that a failed wait can show what was on screen.
 start_screen_reader() {
+  export GAME_SCREEN_LOG=${GAME_SCREEN_LOG:-$work/screen.log}
   coproc SCREEN { exec python3 -u "$lib_dir/game_screen.py" serve "$work/best_reference.png"; }
   helper_pids+=("$SCREEN_PID")
   request_id=0
@@ -34,16 +36,17 @@ start_screen_reader() {
 # (intro, play, scoring, banner, title, pause: see game_screen.py), running the
 # xdotool COMMAND, if any, at once and every 0.4 s meanwhile; sets shown to
 # the best score shown then. Returns 1 when SECONDS pass first or the game
-# ends, with what the screen last showed in shown. Not in a subshell: the reader's pipes and the request count live in
-# this one.
+# ends, with what the screen last showed, or why nothing was seen, in shown.
+# Not in a subshell: the reader's pipes and the request count live in this
+# one. SECONDS count only time the reader was awake (see game_screen.py);
+# the safety net here counts polls, not the wall clock, for the same reason.
 press_until() {
-  local what=$1 seconds=$2 reply id status
+  local what=$1 seconds=$2 reply id status polls
   shift 2
   shown=""
   request_id=$((request_id + 1))
   echo "$request_id $what $seconds $DISPLAY" >&"${SCREEN[1]}"
-  local deadline=$((SECONDS + seconds + 15))
-  while [ "$SECONDS" -le "$deadline" ]; do
+  for ((polls = (seconds + 15) * 5 / 2; polls > 0; polls--)); do
     [ $# -eq 0 ] || timeout 5 xdotool "$@" 2>/dev/null
     if read -r -t 0.4 -u "${SCREEN[0]}" id status reply; then
       [ "$id" = "$request_id" ] || continue  # the answer to an abandoned wait
@@ -54,8 +57,12 @@ press_until() {
       echo "FAIL: the screen reader stopped" >&2
       exit 1
     fi
-    kill -0 "$game_pid" 2>/dev/null || return 1
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      shown="the game had ended"
+      return 1
+    fi
   done
+  shown="the screen reader did not answer"
   return 1
 }
 
@@ -150,9 +157,14 @@ sanitizer_free() {
   ! grep -qE 'AddressSanitizer|runtime error|LeakSanitizer|ThreadSanitizer' "$work/game.err"
 }
 
-# Ends the test: status 1 when any check failed.
+# Ends the test: status 1 when any check failed, with the screen reader's
+# last looks (time, request, what was awaited, what was seen).
 finish() {
   if [ "$failures" -gt 0 ]; then
+    if [ -s "${GAME_SCREEN_LOG:-}" ]; then
+      echo "--- the screen reader's last looks:" >&2
+      tail -n 6 "$GAME_SCREEN_LOG" >&2
+    fi
     echo "$1: $failures check(s) failed" >&2
     exit 1
   fi
