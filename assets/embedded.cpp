@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assets/embedded.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pictures and the font built into the program, as the build embedded
 // them from this folder. Each entry is the file's exact bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/assets.h"
 
 #include "assets/embedded.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pictures and the font built into the program, and the two snapshots
 // that stand behind the pause and title menus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/flags.h"
 
 int32_t game_mode = mode_intro;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame loop's two flags, which every floor of the game may read and
 // set: the mode (play ends in the title menu, the menus start play) and the

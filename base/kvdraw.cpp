@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/kvdraw.h"
 
 #include "platform/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's drawing helper: blend mode, alpha, rotation and scale set in one
 // call, and images and text drawn with whatever state is current.

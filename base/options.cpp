@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/options.h"
 
 int32_t retro_fx = 0;

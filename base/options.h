@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu's options: a first run starts with scanlines off and both volumes
 // at "Max"; later runs start as the last one left them (shell/settings.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/sound.h"
 
 #include "base/flags.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The six sound effects, the looping music and its pause while the game is
 // in the background.

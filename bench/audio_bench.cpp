@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound costs: decoding each of the game's seven files, loading all seven as
 // start-up does (one after another, and with the music fetched alongside the
 // effects), and mixing one device block of eight voices. The files are read

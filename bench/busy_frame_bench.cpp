@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One busy play frame through the platform's own drawing calls: the sky, the
 // ground, a full mountain with a colour change per block, two clouds, debris,
 // a row of fading trail sprites, the ship and a falling bomb's trail, the

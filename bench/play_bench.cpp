@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One real frame of play in the middle of a dig, drawn by the game's own
 // code: backdrop with the mountain pass, the marker, trails, craft, bomb,
 // debris, score line. The round is played up to that frame once, then put

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run at install time: writes the menu entry with the program's full path
 # under the prefix being installed to (OV_DESKTOP_IN -> OV_DESKTOP_OUT).
 set(program "${CMAKE_INSTALL_PREFIX}/${OV_PROGRAM_DIR}/orlenvault")

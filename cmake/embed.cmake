@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns each file of ASSETS into a byte array in OUT, so the pictures and the
 # font are part of the program and nothing is read from disk for them.
 # Called as: cmake -DOUT=file.cpp -DASSETS="a|b|c" -P embed.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the game in Debian's layout for games, under any prefix:
 #   games/orlenvault                     the program
 #   share/games/orlenvault/*.ogg         its sounds, found as ../share/games/orlenvault

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the best-score reader as the content of
 // data/hiscore.dat: the best score is always the first four bytes, least
 // significant first, a short file padded with zero bytes, the rest ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Mended checksums for the fuzz targets. Almost every mutation of a picture
 // or a sound file breaks a chunk's or a page's checksum, and the reader then

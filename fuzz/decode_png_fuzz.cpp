@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the picture decoder: whatever comes in, it must
 // give a picture or nullptr with a reason, never crash or read out of bounds.
 // A picture comes out the same with the mask on as off, except that texels of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the Ogg Vorbis decoder: a sound or nullptr with a
 // reason, never a crash, a leak or a sound whose sizes disagree. Each input
 // goes in as it is, then with its page checksums mended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A property a fuzz target holds: when it breaks, the condition is named and
 // the run stops, so libFuzzer keeps the input and the suite's run fails.

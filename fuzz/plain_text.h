@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The runner's messages: whatever the input held, one short line of plain
 // text, so that nothing from outside reaches the terminal raw.

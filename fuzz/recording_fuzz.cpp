@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the reader of recorded games, as a file. A
 // refusal is one short line of plain text naming the file; what is accepted
 // has its events in the timeline's ranges and, after a header, in frame

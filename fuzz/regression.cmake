@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fuzz targets as quick tests of the suite: each is built with the suite's
 # own compiler and sanitizers around a small driver (no clang needed) and runs
 # once over its committed corpus. tools/fuzz.sh does the real fuzzing.

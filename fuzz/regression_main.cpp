@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test suite's run of a fuzz target without libFuzzer: every file of
 // the corpus folders (or files) named on the command line goes through the
 // target once, so each input ever found keeps being handled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary arguments to the runner's command line reader (the input
 // split at NUL bytes, as no argument can hold one). Accepted options are
 // within their ranges and read back the same from their own written form;

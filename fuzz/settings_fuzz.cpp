@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the settings file's reader. Whatever it reads is
 // within the ranges the game uses, a level keeps its own volume or both fall
 // back together, a clean read says nothing and a damaged one one short line

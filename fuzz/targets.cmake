@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fuzz targets, each as NAME:LIBRARY: NAME_fuzz.cpp is the target, corpus/NAME
 # its committed inputs, LIBRARY what it links against.
 set(OV_FUZZ_TARGETS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the runner's timeline reader. The whole file reads
 // as its lines do one by one; every event it gives is within the ranges the
 // timeline allows and reads back the same from its own written form; every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound channels mixed by the platform. Sounds are decoded completely when
 // loaded; starting one costs only a channel.

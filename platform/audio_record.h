@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound for a back end without a sound card (the headless runner and the
 // tests): the record of every sound started (a cued channel resumed for the

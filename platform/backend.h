@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a back end (the real SDL one, or the headless one of the tests and
 // the runner) provides to the platform layer. The game never sees this.

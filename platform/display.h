@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's one display: opening it and presenting frames at 60 a second.
 #include <string>

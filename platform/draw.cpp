@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's drawing calls, all on the one frame that the back ends show.
 #include "platform/draw.h"
 

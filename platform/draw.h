@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Immediate-mode drawing into the 640x480 frame. One current state (colour,
 // alpha, blend mode, rotation, scale, font) persists until changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/exit.h"
 
 #include <unistd.h>

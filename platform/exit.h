@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ways out of the program other than the game's own exit sequence: the
 // display lost, a fatal error. The sound output stops first, then the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files beside the program and embedded resources, as byte streams.
 // Game paths use "\" as the folder separator ("data\hiscore.dat"); they are

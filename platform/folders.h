@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the game's files live. A portable copy (a build tree, an unpacked
 // folder, every headless run) keeps everything in the "data" folder beside

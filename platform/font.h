@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // TrueType fonts rendered once per glyph into anti-aliased white images.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TrueType faces rendered once, glyph by glyph, into white images whose alpha
 // is the anti-aliased coverage. The face is released as soon as every glyph
 // is rendered: drawing text needs nothing from FreeType.

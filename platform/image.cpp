@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Empty pictures, screen grabs, handles and the image flags that apply when
 // a picture is made with flags -1.
 #include "platform/image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures: loading PNGs, empty images, screen grabs and handles.
 #include <cstddef>

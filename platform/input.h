@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Polled keyboard, mouse and joystick. A "hit" query returns the presses
 // counted since the previous query of that input (or the last flush) and

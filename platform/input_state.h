@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the back ends know about input, kept in one place: back ends write
 // events into it, the input queries of input.h read and clear it.

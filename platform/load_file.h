@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one way the loaders of pictures, fonts and sounds read a file: the
 // whole file or built-in resource, decoded, or one line on stderr naming it.

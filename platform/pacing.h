@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The presentation rule: when the display opens, black frames are shown with
 // vertical sync and timed for at most a second; three in a row of 16 ms (give

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG pictures to 8-bit RGBA texels. The input is never trusted: every read
 // is bounds-checked, absurd sizes are refused before anything is allocated,
 // and a corrupt or truncated file gives nullptr with the reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/png_write.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes a picture as an 8-bit RGB PNG: the runner's shots and the tests'
 // golden frames and difference pictures.

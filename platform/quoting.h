@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Showing text from outside (a timeline word, an argument, a path, a line of
 // a settings file) in messages: whatever it holds, the message stays one short line of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PCG32 (O'Neill's permuted congruential generator, XSH RR output, 64-bit
 // state, fixed increment): small, fast and the same on every machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How files.cpp finds an embedded resource behind a path "embed::name".
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named byte blocks built into the program, opened like read-only files with
 // the path "embed::name" (open_read in files.h).

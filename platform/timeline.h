@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input by frame number: what the headless runner plays from a script, what
 // a recording of a real game holds, and what a replay feeds back. One event

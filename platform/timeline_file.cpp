@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/timeline_file.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Timelines as text: the headless runner's input scripts and the game's
 // recordings. One event a line, "FRAME EVENT ARGS", for example "240 key 13"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Short-lived effects: debris thrown up by blasted blocks, and the fading
 // copies the craft and the falling bomb leave behind.

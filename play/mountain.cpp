@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "play/mountain.h"
 
 #include "base/kvdraw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The mountain: a ring of 81 columns of 8x8 blocks standing on the ground.
 #include <array>

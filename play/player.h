@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player record: score, best score and level, and the craft that
 // carries the round's one bomb.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "play/round.h"
 
 #include "base/flags.h"

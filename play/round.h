@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The round: approach, flight, outcome; the diamond marker and the banners.
 #include <cstdint>

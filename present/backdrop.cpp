@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/backdrop.h"
 
 #include "base/assets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The backdrop of each mode: the play field's sky, ground, mountain and
 // clouds, or a tinted snapshot of it behind the pause and title menus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/hud.h"
 
 #include "base/kvdraw.h"

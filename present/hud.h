@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The score line over every screen, and the optional retro scanlines.
 #include <cstdint>

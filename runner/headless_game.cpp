@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/headless_game.h"
 
 int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the whole game once on a headless back end.
 #include "platform/headless/headless_backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless runner's command line:
 //   orlenvault-headless [--dir DIR] [--seed N] [--frames N] [--input FILE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the runner keeps of a run: the shots asked for and the trace, both
 // written as each presentation returns.

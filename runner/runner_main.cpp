@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlenvault-headless: plays the game without a window, sound or wall clock,
 // from a seed and an input timeline, and records shots and a trace.
 #include <unistd.h>

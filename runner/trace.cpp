@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner/trace.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One line of the runner's trace: the game's state when a presentation
 // returns, as a JSON object (no trailing newline).

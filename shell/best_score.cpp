@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/best_score.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The best score kept from run to run in "data\hiscore.dat": four bytes,
 // least significant first.

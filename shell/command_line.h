@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's command line:
 //   orlenvault [--window | --fullscreen] [--record FILE | --replay FILE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The spine: start-up, the frame loop and the exit sequence.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/intro.h"
 
 #include "base/assets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The maker's logo over the title backdrop before the title menu; it also
 // grabs that backdrop and starts the music.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The title menu and the pause menu: one menu of five rows picked with the
 // pointer (mouse or joystick) and chosen with a click or joystick button 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Recorded games. A recording is a timeline with a header: the seed, the
 // best score and the options the game started with, then every input event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The player's choices kept from run to run in "settings.txt" beside the
 // best score: Retro FX, both volumes as the menu left them, and the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures and the font built into the program, read from assets/ as the
 // build embeds them: the three small pictures pixel for pixel, the file
 // layout shared by every picture, and the font's line metrics and advances

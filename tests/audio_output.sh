@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The music reaches the sound output: the real program runs in a real window
 # (a virtual X server with a window manager) with SDL's disk audio driver,
 # which writes the mixed output (16-bit little-endian stereo) to a file; after

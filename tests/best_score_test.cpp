@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The best-score file "data/hiscore.dat": what a run reads from what lies
 // at the path, and what lies there after the run's exit.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A close while the game is in the background: with its window unfocused
 # (another window activated) or minimised, in the intro, on the title menu
 # and in play, SIGTERM, SIGINT and the window manager's close each end the

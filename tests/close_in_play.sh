@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Ways out of the real game while points are at stake, and before it has
 # shown anything:
 # - SIGTERM, SIGHUP, and a quick second SIGTERM or SIGINT a few ms after the

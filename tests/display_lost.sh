@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The X server goes away under the running game, in play while the bomb
 # digs and paused mid-dig: the game ends at once with one line naming the
 # display, status 1, no sanitizer report, and the best score of the run in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debris blocks and trail sprites: how they move, fade, draw and leave
 // their lists.
 #include "play/effects.h"

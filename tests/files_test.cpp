@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files beside the program and embedded resources: the resource store's
 // rules, the little-endian integers of the best-score file, and paths.
 #include "platform/files.h"

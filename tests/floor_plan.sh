@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game's floors hold in the tree, and tools/check_layout.sh catches each
 # way of crossing them: an include up a floor, an include of the platform's
 # insides, a platform library's own header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's own font as the loader renders it: metrics at the game's size,
 // glyph images and their placement against the baseline.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handing a finished frame over to be shown: the frame stays as it was
 // while drawing goes on, and the canvas goes on reading as that frame.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/game_state.h"
 
 #include <memory>

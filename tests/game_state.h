@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One place that puts the whole game back as a fresh run holds it before
 // start-up: every flag, counter and option at its first value, a new drawing

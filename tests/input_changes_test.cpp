@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording of the player's input: what changed in one taking of the
 // system's input, as events that make the same change when replayed. Checked
 // against every kind of change, including several at once, a second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polled input: counted presses, auto-repeat, the flushes and what each one
 // leaves alone, suspension, and joystick ports that come and go.
 #include "platform/input.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed game. `cmake --install` into a fresh prefix gives Debian's
 # layout for games, file for file; the menu entry and the metainfo pass their
 # checkers and name the installed icon; every place that states the version

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The maker's-logo splash before the title menu: how long it lasts, what
 // cuts it short, what it leaves behind for the title menu.
 #include <gtest/gtest.h>

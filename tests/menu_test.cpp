@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title and pause menus: each row's action in both menus, the flushes
 // after a click, the joystick pointer, and whole runs that show the hovered
 // row drawn larger and the volume rows stepping in single precision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer on pulled samples, with no device: volumes, pausing, looping,
 // sounds played to their end, several voices summed, rate conversion,
 // clipping and what counts as playing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mountain: how it is built, how it scrolls as a ring, its row colours,
 // and the falling bomb digging a column one block a frame.
 #include "play/mountain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music: held while the game is in the background (but not during the
 // intro), started once, stopped at exit with a wait only when it was playing.
 #include <gtest/gtest.h>

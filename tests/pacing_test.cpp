@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation rule: the display's opening measures whether vertical
 // sync gives 60 frames a second; if not, the clock paces every frame.
 #include "platform/pacing.h"

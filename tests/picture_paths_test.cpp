@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a picture can be drawn unturned (a glyph of one colour, scaled or
 // not, at whole or part pixels; a picture tinted in the colour it was drawn
 // in before; a picture filling the screen's width over a cleared or a shown

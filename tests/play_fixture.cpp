@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/play_fixture.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pieces of a round set up in-process on the headless back end: a
 // fresh player, mountain and effect lists, plain pictures for the craft and

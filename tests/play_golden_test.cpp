@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames of play from the headless runner compared with pictures checked by
 // eye: the approach, flight, digging, the three banners and the pause menu.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order of things inside one frame of play: the mountain pass before
 // the round's step, and within the step which of trails, craft, bomb and
 // debris is drawn over which, and which effects age in the frame they are made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/play_plan.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole games in the headless runner: starting a game from the title,
 // reading the round out of the trace, and planning a bomb drop over a chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture loading: every colour type libpng can read comes out as 8-bit
 // 0xAARRGGBB texels, the mask colour is applied, and broken files give
 // nullptr with a reason instead of a crash.

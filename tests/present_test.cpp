@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen furniture: score-line numbers, sky, clouds, scanlines and the
 // drawing helper's text centring, drawn into the real frame buffer.
 #include <gtest/gtest.h>

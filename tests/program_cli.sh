@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program's command line: --help and --version answer and leave, and a
 # mistake is refused with status 2 before any window is tried (so no display
 # is needed for any of this).

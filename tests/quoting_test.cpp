@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the runner shows text from outside in its messages: pf::escaped, and cut
 // to a few dozen characters with the whole length said.
 #include "platform/quoting.h"

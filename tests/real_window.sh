@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program in a real window: under a virtual X server with a window
 # manager, the game opens a full-screen window captioned "Orlenvault", shows
 # a picture letterboxed at the desktop size, leaves with status 0 when Escape

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A real game recorded and replayed: the program plays one short game in a
 # real window (Space skips the intro, a click on Play Game, Enter while the
 # mountain scrolls in drops the bomb as the flight begins, Esc leaves from

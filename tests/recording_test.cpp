@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded games: a recording replays the same game frame for frame, from
 // its own seed, best score and options, and changes no file of the player's;
 // a damaged recording is refused, naming its file and line, before anything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game holding up when the player's set-up changes under it: a joystick
 // pulled out mid-game and plugged back in, the window losing and regaining
 // the activation in every mode, and a stretch of random input of every kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software renderer's pixel rules: blends, coverage, sampling, lines,
 // transforms, clipping, text placement and screen grabs.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The stored recordings of real play (tests/replays/*.rec) as the regression
 # suite: each is replayed by the headless runner and its trace compared frame
 # by frame with the expected record beside it. The first frame that differs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole rounds in the headless runner: the approach, a bomb on the diamond,
 // poison gas, flying away, extra fire presses, pausing mid-fall and the
 // best score.

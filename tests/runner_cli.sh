@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The headless runner's command line: bad arguments and bad timelines stop it
 # with status 2 before the game starts; a normal run writes one trace line
 # per presentation and the shots asked for.

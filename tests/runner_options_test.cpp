@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner's command line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the real game in the headless runner from a seed and an input
 // timeline, in a fresh program folder, and reads back its trace and shots.

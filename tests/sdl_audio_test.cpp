@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real sound output: SDL's disk driver stands in for a sound card and
 // must receive exactly what the mixer makes; with no usable driver the game
 // carries on in silence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real back end without a screen: SDL's events turned into the game's
 // input, virtual joysticks plugged and unplugged, close signals, the clock,
 // and a window on SDL's dummy video driver.

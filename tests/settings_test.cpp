@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's files: where they live (a portable copy or an installed
 // game), the settings file read back from anything that may lie there, and
 // the options carried from one run to the next exactly as the menu left them.

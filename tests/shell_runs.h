@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers for whole runs of the game: a fresh program folder, and the
 // sound and mode fields of a runner trace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The craft and its bomb: the fire inputs, the craft's move and trail, the
 // bomb's fall and how it settles the round, and the start of games and rounds.
 #include <gtest/gtest.h>

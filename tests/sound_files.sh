@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The seven sound files beside the program decode completely, are the right
 # kind of audio, are neither silent nor clipped, and the music loops without
 # a click. Usage: sound_files.sh BUILD_DIR (the files are in BUILD_DIR/data).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spine: the keys that switch modes, and whole runs of the program in
 // the headless runner (title screen, leaving by Esc or a window close).
 #include <gtest/gtest.h>

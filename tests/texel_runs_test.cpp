@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures drawn run by run: rows with clear gaps, part-transparent and
 // solid runs of every length around a block of 8, clipped at the screen's
 // edge, must give each pixel the per-texel blend; and a picture whose texels

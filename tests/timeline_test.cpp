@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the runner's input timeline: every event's form, and the lines that
 // must stop a run before it starts.
 #include <gtest/gtest.h>

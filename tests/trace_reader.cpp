@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/trace_reader.h"
 
 #include <cctype>

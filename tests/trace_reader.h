@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless runner's trace, read strictly: each line must be one JSON
 // object with exactly the fields the runner writes, in its order, each of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict trace reader: it agrees with what the runner writes, and a
 // line whose format has changed fails loudly instead of reading as nothing.
 #include <gtest/gtest.h>

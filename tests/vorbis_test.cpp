@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding sound files: a known tone encoded here comes back with its
 // length, rate and loudness; broken files of every kind give no sound.
 #include <gtest/gtest.h>

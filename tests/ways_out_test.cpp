@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way out of a game keeps the best score: a game's end writes a new
 // best at once, the exit writes before it waits, a close request is heard
 // while the game is in the background, and an abrupt end stops the sound

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game's web page in headless Chromium (tests/web/page_test.mjs): frames
 # equal to the headless runner's, a game played with the mouse and Enter, the
 # best score kept over a reload, 60 frames a second on a 144 Hz display, a

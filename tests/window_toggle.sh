@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # F11 and Alt+Enter in the real window, under a virtual X server with a
 # window manager on a 1280x1024 desktop: F11 makes the full-screen game an
 # ordinary window of the fitted size (640x480 here: 1280x960 leaves no room

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Release and measures, in one run: the busy frame against the
 # comparison library drawing the same list (pixman, through the peer
 # benchmark in ../shared/peer-bench), the headless game's frame time in each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the game's blocky glyph source and turns grid squares into outlines.
 
 Shared by the font builder and the logo painter, so the logos are lettered

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the game as a web page into build-web/ with Debian's emscripten:
 #   tools/build_web.sh          build, report the page's size, say how to serve it
 #   tools/build_web.sh --test   build, then test the page in headless Chromium

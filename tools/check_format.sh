@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that C++ files are as .clang-format lays them out, with the one
 # pinned formatter (Debian's clang-format-14, FORMAT_PACKAGES in
 # tools/packages.sh), so that the layout cannot drift with whichever version a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Keeps the game's floors apart. From the bottom up:
 #   platform/  the services every part of the game reaches (display, drawing,
 #              pictures, fonts, sound, input, files, clock)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the whole tree (game, headless runner, tests, benchmark, fuzz
 # regression runner) with clang, warnings as errors, to keep it clean for a
 # second compiler. The compile is the check: nothing is run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drops the bomb onto the diamond in the real game's window, by eye.
 
 tools/record_replays.sh uses it to win rounds in recordings of real play.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes each reader of outside input (pictures, sound files, the best-score
 # file, the runner's timeline and arguments) with libFuzzer, one target after
 # another on one core, each for SECONDS.

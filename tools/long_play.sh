@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the headless runner over long stretches of real play and reports its
 # peak memory, which must not grow with the number of frames.
 #

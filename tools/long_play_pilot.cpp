@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the game headless like a steady player and writes down the input
 // timeline it used, for orlenvault-headless to replay: it skips the intro,
 // starts a game from the title whenever it is there, and in each round

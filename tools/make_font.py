@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the game's TrueType face from the blocky glyph source.
 
 1000 units to the em; ascender 825, descender -150, line gap 9, so that a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Draws the desktop icon from the game's own art, at every size the desktop asks for.
 
 The icon is a 64 by 64 pixel corner of a round in play, in game pixels:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Paints the two logos: the game's title and the emblem of its studio,
 Tinderkite.
 

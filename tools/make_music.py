@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Synthesises the game's background music loop as a mono 16-bit WAV file.
 
 Usage: make_music.py OUT_WAV

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes the screenshots in docs/ with the headless runner: the title menu
 # with the pointer on "Play Game", and the first round mid-dig, the bomb
 # blasting its column down towards the diamond. The pictures are committed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Synthesises the game's six sound effects as mono 16-bit WAV files.
 
 Usage: make_sfx.py OUT_DIR  (writes expld.wav, flyin.wav, dbomb.wav,

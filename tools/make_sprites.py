@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Draws the three small pictures pixel for pixel: ship, bomb and pointer.
 
 Black is the transparent colour in the game, so every pixel not painted here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the headless game frame by frame in one of its modes: the intro, the
 // title menu, play or the pause menu. It plays like a steady player (skips
 // the intro, starts a game from the title, drops every bomb on the diamond's

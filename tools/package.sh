@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package: installs what is missing, makes a Release build
 # of the game in build-package/ (no tests), packs it with CPack, checks the
 # menu entry and metainfo inside it, and prints the package's path as the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Package lists shared by play.sh and test.sh (sourced, not run).
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev
                 libvorbis-dev libogg-dev)

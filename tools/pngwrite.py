@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the game's pictures as PNG files whose byte layout we control.
 
 Every picture is 8-bit RGB, not interlaced, with exactly these chunks in this

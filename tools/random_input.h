@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A player who does anything at random: keys (the game's and others), clicks
 // of every button, pointer moves, a joystick plugged in and pulled out, its

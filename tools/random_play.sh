@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays long stretches of random input of every kind (keys, clicks, pointer
 # moves, a joystick plugged in and pulled out, its buttons and stick, the
 # window losing and regaining the activation) and reports time and memory,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the game headless with random input of every kind (tools/random_input.h)
 // and writes the input timeline it used, for orlenvault-headless to replay.
 // Notes the memory in use as it goes, and saves the last frame shown.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Records the stored recordings in tests/replays/ by playing the real game in
 # a real window: a virtual X server with a window manager, keys and clicks
 # from xdotool, the game started with --record. Each take is checked by

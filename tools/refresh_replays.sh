@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the expected records of the stored recordings (tests/replays/) anew
 # from the game as it is now, on purpose: after a change to the game that is
 # meant to change what the recordings play. For each recording it prints

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Regenerates every picture and the font in assets/, and the desktop icons in
 # assets/icons/, from the generators in tools/. The outputs are committed, so
 # building the game never needs this.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Regenerates the six sound effects and the music loop in data/.
 # Same input, same output: the generators use fixed seeds and every Ogg
 # stream gets a fixed serial number, so an unchanged tool rewrites

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Small synthesiser shared by the sound and music generators.
 
 Everything works on numpy float arrays at SR samples a second, values in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Looks for data races where the game shares memory between threads: the
 # mixer, which SDL's audio thread pulls while the game changes channels, and
 # the music, which decodes on a worker during start-up.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libraries the game links (zlib, libpng, FreeType, libogg,
 # libvorbis) for WebAssembly with Debian's emscripten, from Debian's own
 # source packages, and installs them into a cached prefix. The last line

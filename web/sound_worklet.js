@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's sound on the audio thread: plays the mixed blocks the page
 // sends (16-bit stereo, interleaved) and tells the page how far it got, so
 // the page keeps a short queue filled. When the queue runs dry it plays

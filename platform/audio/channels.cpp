@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's channel calls, served by the one mixer the output device pulls.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The channel table and the mixing of its voices into the output. The game
 // thread changes channels; the output device's thread pulls mixed frames.

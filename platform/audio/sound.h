@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A decoded sound as the mixer plays it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading sound files: the whole file is read, then decoded at once.
 #include <cstdio>
 #include <future>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/audio/vorbis_decode.h"
 
 #include <ogg/ogg.h>

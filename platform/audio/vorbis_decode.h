@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ogg Vorbis in memory to 16-bit samples.
 #include <cstddef>

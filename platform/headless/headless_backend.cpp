@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/headless_backend.h"
 
 #include "platform/audio_record.h"

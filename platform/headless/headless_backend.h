@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A back end without a window, a sound card or a wall clock, for the tests and
 // the headless runner: time is a virtual millisecond counter that only

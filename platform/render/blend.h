@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Blending one fragment into a 0x00RRGGBB frame pixel, and the span loops
 // that fill rectangles and lines with one colour. All arithmetic is integer:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Candidate pixels of a transformed shape: the screen bounds of its corners,
 // widened by a pixel either side and clipped. The exact coverage test then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The software frame: 640x480 pixels 0x00RRGGBB, the current drawing state
 // and the drawing operations. The game draws into one global Canvas through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/coverage_span.h"
 
 #include "platform/render/blend.h"

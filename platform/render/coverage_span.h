@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Blending a picture of one colour whose texels differ in alpha alone (a
 // glyph: white, its coverage as alpha; see picture_cache.h) into a run of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one frame the game draws into through draw.h, for the parts of the
 // platform layer that work on it directly (grabbing a picture of it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Eight pixels at a time in the compiler's vector types: 256 bits wide in the
 // AVX2 build of a pixel loop (see wide_vectors.h), two halves in the baseline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Row-at-a-time linear sampling for unturned pictures (the banner's scaled
 // glyphs): the two texel rows that a screen row samples are blended once for

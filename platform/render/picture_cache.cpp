@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/picture_cache.h"
 
 #include "platform/render/blend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the renderer keeps about one frame of a picture, worked out when first
 // needed and again once the frame's texel storage or the picture's texel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texel look-up for pictures and glyphs. Texels are 0xAARRGGBB, straight
 // alpha. Nearest sampling takes texel (floor(u), floor(v)). Linear sampling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/texel_runs.h"
 
 #include "platform/render/picture_cache.h"

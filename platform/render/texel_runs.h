@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a picture shows: per texel row, the runs of texels whose alpha is
 // not 0, each marked when every texel in it has alpha 255. In the masked,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/texel_span.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Blending a run of sampled texels (0xAARRGGBB) into a run of frame pixels:
 // each texel is multiplied by the colour and its alpha by the drawing alpha,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures and text: textured quads mapped back texel by texel.
 #include <algorithm>
 #include <bit>

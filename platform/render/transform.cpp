@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/render/transform.h"
 
 #include <cmath>

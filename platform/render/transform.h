@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drawing transform: rotation (degrees, clockwise on screen) and x/y
 // scale about the point a draw call names. Shapes are rasterised by mapping

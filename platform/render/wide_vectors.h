@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Marks a pixel loop to be compiled twice, for AVX2 and for the baseline
 // instruction set, with the choice made once at program start. The loops are

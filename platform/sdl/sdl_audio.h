@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sound card: SDL's audio thread pulls the mixer 1024 frames at a time
 // (44100 Hz, 16-bit, stereo). With no device the game simply stays silent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real back end: an SDL window over the whole desktop or in a window
 // (F11 and Alt+Enter switch), SDL's keyboard, mouse and joysticks, the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's one window: borderless over the whole desktop, or an ordinary
 // resizable window, with the 640x480 frame scaled to fit either way (aspect

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns SDL's events into the game's input state: keys, mouse, joysticks,
 // the suspended state and close requests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Joysticks and game pads as the game's ports. A device SDL knows as a game
 // controller is read through SDL's controller mapping, so button 0 is the

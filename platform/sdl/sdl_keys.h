@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's key codes (Windows virtual-key numbers) for SDL's key symbols.
 #include <SDL.h>

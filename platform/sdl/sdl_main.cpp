@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: the game on the real back end.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_program.h"

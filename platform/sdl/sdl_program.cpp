@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's run on the real back end (see sdl_program.h).
 #include "platform/sdl/sdl_program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's whole run on a real back end the caller made: the command
 // line, the files it names, the program's folder, then the game. The game

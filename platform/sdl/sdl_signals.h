@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SIGINT, SIGTERM and SIGHUP (the terminal or the session closing) as a
 // request to close the window, so the game leaves through its exit sequence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/x11_connection.h"
 
 #include <SDL.h>

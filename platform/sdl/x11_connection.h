@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // When the X server goes away under the game (the session ends, the server
 // dies), Xlib's own handler calls exit() while the sound thread still mixes.

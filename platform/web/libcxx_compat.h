@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Forced into every file of the browser build: what the C++ library of
 // Debian's emscripten (3.1.6, libc++ 13) lacks of what the game's code uses.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The game in a web page, built with emscripten (tools/build_web.sh):
 #   orlenvault.js / .wasm   the game on the browser back end
 #   orlenvault.data         the sounds, read where an installed game keeps them

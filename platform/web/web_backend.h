@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The browser back end: the frame in a canvas that fills the page, every
 // wait ending on one of the browser's animation frames, the page's keyboard,

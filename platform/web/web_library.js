@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of the browser back end (web_page.h): the canvas, the
 // waits on animation frames, the page's input, the sound output and the
 // player's files in the browser's storage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's program: the game on the browser back end. The shipped sounds
 // lie where an installed game keeps them (/orlenvault/share/games/orlenvault
 // beside the program's folder /orlenvault/games), and the player's folder is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the page's JavaScript (web_library.js) does for the browser back end.
 // The functions marked "waits" return to the browser while they wait: the

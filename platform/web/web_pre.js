@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs before the game: where its files lie, and what the page and the
 // browser test can ask of it.
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {

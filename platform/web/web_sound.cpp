@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's mixer as the page's sound output pulls it (web_library.js):
 // into Web Audio once the player's first key or click allows sound, played
 // out silently by the page's clock before that, so that effects end and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads the game's picture off the virtual X screen for the real-window tests.
 
 The 640x480 picture is doubled and letterboxed on the 1280x1024 desktop, so

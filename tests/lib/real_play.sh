@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Playing the real game in its real window, for the tests of its ways out.
 # Sourced after x_session.sh; the caller sets `build` and `work`.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Expected records of the stored recordings (tests/replays/NAME.rec).
 
 A recording's expected record (NAME.expected) is plain text: a summary a

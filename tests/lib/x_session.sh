@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the tests that drive the real program in a real window: a
 # virtual X server with a window manager, the game started in it, and
 # everything cleaned up on every way out. Sourced, not run.

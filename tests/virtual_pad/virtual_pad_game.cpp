@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlenvault-virtual-pad-test: a test tool, never installed. The real game
 // on the real back end, with one thing added: a game pad that SDL takes for
 // a real one (SDL_JoystickAttachVirtual), worked by lines a test appends to

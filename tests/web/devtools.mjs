@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's Chromium, headless, driven through the DevTools protocol over
 // the pipe it offers (--remote-debugging-pipe): no port, no npm package.
 import { spawn } from 'node:child_process';

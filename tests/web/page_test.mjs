@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's web page in headless Chromium:
 //  - the intro and the title menu: the canvas at given frames equals the
 //    headless runner's frames with the same seed, pixel for pixel;
