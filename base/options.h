@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The menu's options: a first run starts with scanlines off and both volumes
-// at "Max"; later runs start as the last one left them (shell/settings.h).
+// The menu's options, part of the game's rules: every run starts with the
+// scanlines off and both volumes at "Max", and nothing keeps them on disk.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the settings file's reader. Whatever it reads is
-// within the ranges the game uses, a level keeps its own volume or both fall
-// back together, a clean read says nothing and a damaged one one short line
-// of plain text; and what the game writes reads back exactly.
-#include <cmath>
+// within the ranges the game uses, a window has both sides or neither, a
+// clean read says nothing and a damaged one one short line of plain text;
+// and what the game writes reads back exactly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,20 +14,13 @@
 namespace {
 
 void check_ranges(const settings_tag& s) {
-  FUZZ_CHECK(s.retro_fx == 0 || s.retro_fx == 1);
-  for (const auto& [lvl, vol] : {std::pair{s.sound_lvl, s.sound_vol}, {s.music_lvl, s.music_vol}}) {
-    FUZZ_CHECK(lvl >= 0 && lvl <= 10);
-    FUZZ_CHECK(std::isfinite(vol) && vol >= 0 && vol <= 1.5f);
-  }
   FUZZ_CHECK(s.window.width >= 0 && s.window.width <= 16384);
   FUZZ_CHECK(s.window.height >= 0 && s.window.height <= 16384);
   FUZZ_CHECK((s.window.width == 0) == (s.window.height == 0));
 }
 
 bool same(const settings_tag& a, const settings_tag& b) {
-  return a.retro_fx == b.retro_fx && a.sound_lvl == b.sound_lvl && a.sound_vol == b.sound_vol &&
-         a.music_lvl == b.music_lvl && a.music_vol == b.music_vol &&
-         a.window.full_screen == b.window.full_screen && a.window.width == b.window.width &&
+  return a.window.full_screen == b.window.full_screen && a.window.width == b.window.width &&
          a.window.height == b.window.height;
 }
 

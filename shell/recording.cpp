@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "base/options.h"
 #include "platform/clock.h"
@@ -24,6 +26,52 @@ std::vector<pf::TimelineEvent> early;
 bool whole_int(const std::string& w, int32_t& v) {
   const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
   return ec == std::errc() && end == w.data() + w.size();
+}
+
+bool int_in(const std::string& w, int32_t lo, int32_t hi, int32_t& out) {
+  int32_t v = 0;
+  if (!whole_int(w, v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// Ten steps of 0.1 from "Off" end a hair above 1.0; nothing the menu makes
+// comes near this.
+constexpr float max_volume = 1.5f;
+
+bool volume(const std::string& w, float& out) {
+  float v = 0;
+  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v) || v < 0 ||
+      v > max_volume)
+    return false;
+  out = v;
+  return true;
+}
+
+// The shortest text that reads back as exactly this float: a replay's menu
+// steps on from the very volume the game had.
+std::string float_text(float v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : "1";
+}
+
+// One option line of a header; false when the key is none of them.
+bool option_line(const std::string& key, const std::string& value, options_tag& o, bool& ok) {
+  if (key == "retro_fx")
+    ok = int_in(value, 0, 1, o.retro_fx);
+  else if (key == "sound_lvl")
+    ok = int_in(value, 0, 10, o.sound_lvl);
+  else if (key == "sound_vol")
+    ok = volume(value, o.sound_vol);
+  else if (key == "music_lvl")
+    ok = int_in(value, 0, 10, o.music_lvl);
+  else if (key == "music_vol")
+    ok = volume(value, o.music_vol);
+  else
+    return false;
+  return true;
 }
 
 // Writing stopped for good (a full disk, say): said once, the game plays on.
@@ -57,26 +105,21 @@ std::string recording_header(const recording_tag& r) {
                      "orlenvault-headless --input FILE\n";
   text += "seed " + std::to_string(r.seed) + "\n";
   text += "best " + std::to_string(r.best) + "\n";
-  // The options in the settings file's words, without the window.
-  const std::string options = settings_text(r.options);
-  size_t at = 0;
-  while (at < options.size()) {
-    const size_t end = options.find('\n', at);
-    const std::string line = options.substr(at, end - at);
-    at = end == std::string::npos ? options.size() : end + 1;
-    if (line.empty() || line[0] == '#' || line.rfind("full_screen", 0) == 0 ||
-        line.rfind("window_", 0) == 0)
-      continue;
-    text += line + "\n";
-  }
+  // The options in the words older versions' settings files used.
+  const options_tag& o = r.options;
+  text += "retro_fx " + std::to_string(o.retro_fx) + "\n";
+  text += "sound_lvl " + std::to_string(o.sound_lvl) + "\n";
+  text += "sound_vol " + float_text(o.sound_vol) + "\n";
+  text += "music_lvl " + std::to_string(o.music_lvl) + "\n";
+  text += "music_vol " + float_text(o.music_vol) + "\n";
   return text;
 }
 
 bool read_recording(const std::string& path, recording_tag& out, std::string& error) {
   recording_tag r;
-  std::string option_lines;
   bool seed_read = false;
   bool header_read = false;
+  std::set<std::string> levels_read;
   const pf::HeaderLine header = [&](const std::vector<std::string>& words, std::string& why) {
     header_read = true;
     if (words.size() != 2) {
@@ -98,27 +141,31 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
       }
       return true;
     }
-    if (words[0] == "full_screen" || words[0] == "window_width" || words[0] == "window_height") {
-      why = pf::in_quotes(words[0]) + " is no part of a recording";
+    bool ok = true;
+    if (!option_line(words[0], words[1], r.options, ok)) {
+      why = "unknown header line " + pf::in_quotes(words[0]);
       return false;
     }
-    // The options, in the settings file's words.
-    settings_tag one;
-    std::string problem;
-    if (!read_settings_text(words[0] + " " + words[1] + "\n", one, &problem)) {
-      why = problem.substr(problem.find(": ") + 2);
-      return false;
-    }
-    option_lines += words[0] + " " + words[1] + "\n";
-    return true;
+    if (!ok) why = pf::in_quotes(words[1]) + " is no value for " + words[0];
+    levels_read.insert(words[0]);
+    return ok;
   };
   if (!pf::read_timeline_file(path, r.events, error, header)) return false;
+  // A level and its volume go together; each pair is taken whole or not at all.
+  const options_tag start;
+  if (!(levels_read.count("sound_lvl") && levels_read.count("sound_vol"))) {
+    r.options.sound_lvl = start.sound_lvl;
+    r.options.sound_vol = start.sound_vol;
+  }
+  if (!(levels_read.count("music_lvl") && levels_read.count("music_vol"))) {
+    r.options.music_lvl = start.music_lvl;
+    r.options.music_vol = start.music_vol;
+  }
   r.has_start = header_read;
   if (r.has_start && !seed_read) {
     error = pf::escaped(path, pf::path_shown) + ": a recording without its seed";
     return false;
   }
-  read_settings_text(option_lines, r.options, nullptr);
   out = std::move(r);
   return true;
 }

@@ -10,13 +10,23 @@
 #include <vector>
 
 #include "platform/timeline.h"
-#include "shell/settings.h"
+
+// The menu's options a recorded game started with. A game starts them
+// afresh, but an older version carried them over from the last run, and
+// its recordings replay from what they say.
+struct options_tag {
+  int32_t retro_fx = 0;
+  int32_t sound_lvl = 10;
+  float sound_vol = 1.0f;
+  int32_t music_lvl = 10;
+  float music_vol = 1.0f;
+};
 
 struct recording_tag {
   bool has_start = false;  // a header was read; a plain timeline has none
   int32_t seed = 1;
-  int32_t best = 0;      // the best score at the start
-  settings_tag options;  // Retro FX and the volumes at the start (not the window)
+  int32_t best = 0;  // the best score at the start
+  options_tag options;
   std::vector<pf::TimelineEvent> events;
 };
 

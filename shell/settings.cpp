@@ -2,12 +2,10 @@
 #include "shell/settings.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
-#include "base/options.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/quoting.h"
@@ -16,10 +14,11 @@ namespace {
 
 // A real file is a few hundred bytes; anything far larger is not one.
 constexpr size_t max_file = 64 * 1024;
-// Ten steps of 0.1 from "Off" end a hair above 1.0; nothing the menu makes
-// comes near this.
-constexpr float max_volume = 1.5f;
 constexpr int max_window = 16384;
+
+// What an older version kept here; the menu starts afresh now.
+constexpr const char* old_option_keys[] = {"retro_fx", "sound_lvl", "sound_vol", "music_lvl",
+                                           "music_vol"};
 
 std::string file_path() {
   return pf::user_path("settings.txt");
@@ -33,22 +32,10 @@ bool whole_int(const std::string& w, int lo, int hi, int32_t& out) {
   return true;
 }
 
-bool volume(const std::string& w, float& out) {
-  float v = 0;
-  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v) || v < 0 ||
-      v > max_volume)
-    return false;
-  out = v;
-  return true;
-}
-
-std::string float_text(float v) {
-  // The shortest text that reads back as exactly this float: the menu's
-  // stepping goes on from the very value it had.
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "1";
+bool old_option(const std::string& key) {
+  for (const char* k : old_option_keys)
+    if (key == k) return true;
+  return false;
 }
 
 }  // namespace
@@ -60,53 +47,42 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
   auto complain = [&](int line, const std::string& why) {
     if (problems++ == 0 && problem) *problem = "line " + std::to_string(line) + ": " + why;
   };
-  // A level and its volume go together; each pair is taken whole or not at all.
-  bool has_sound_lvl = false, has_sound_vol = false, has_music_lvl = false, has_music_vol = false;
+  int width_line = 0, height_line = 0;
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     std::istringstream words(line);
     std::string key, value, extra;
-    if (!(words >> key) || key[0] == '#') continue;
+    if (!(words >> key) || key[0] == '#' || old_option(key)) continue;
     if (!(words >> value) || (words >> extra)) {
       complain(number, pf::in_quotes(key) + " wants one value");
       continue;
     }
     bool ok = true;
     int32_t flag = 0;
-    if (key == "retro_fx") {
-      ok = whole_int(value, 0, 1, got.retro_fx);
-    } else if (key == "sound_lvl") {
-      ok = has_sound_lvl = whole_int(value, 0, 10, got.sound_lvl);
-    } else if (key == "sound_vol") {
-      ok = has_sound_vol = volume(value, got.sound_vol);
-    } else if (key == "music_lvl") {
-      ok = has_music_lvl = whole_int(value, 0, 10, got.music_lvl);
-    } else if (key == "music_vol") {
-      ok = has_music_vol = volume(value, got.music_vol);
-    } else if (key == "full_screen") {
+    if (key == "full_screen") {
       ok = whole_int(value, 0, 1, flag);
       if (ok) got.window.full_screen = flag != 0;
     } else if (key == "window_width") {
       ok = whole_int(value, 0, max_window, got.window.width);
+      if (ok) width_line = number;
     } else if (key == "window_height") {
       ok = whole_int(value, 0, max_window, got.window.height);
+      if (ok) height_line = number;
     } else {
       complain(number, "unknown setting " + pf::in_quotes(key));
       continue;
     }
     if (!ok) complain(number, pf::in_quotes(value) + " is no value for " + key);
   }
-  if (!(has_sound_lvl && has_sound_vol)) {
-    got.sound_lvl = defaults.sound_lvl;
-    got.sound_vol = defaults.sound_vol;
-  }
-  if (!(has_music_lvl && has_music_vol)) {
-    got.music_lvl = defaults.music_lvl;
-    got.music_vol = defaults.music_vol;
-  }
   // A window has both sides or neither: half a size means fitting the desktop.
-  if (got.window.width == 0 || got.window.height == 0) got.window.width = got.window.height = 0;
+  if ((got.window.width == 0) != (got.window.height == 0)) {
+    if (got.window.width != 0)
+      complain(width_line, "a window width without its height");
+    else
+      complain(height_line, "a window height without its width");
+    got.window.width = got.window.height = 0;
+  }
   s = got;
   if (problems > 1 && problem) *problem += " (and " + std::to_string(problems - 1) + " more)";
   return problems == 0;
@@ -114,15 +90,7 @@ bool read_settings_text(const std::string& text, settings_tag& s, std::string* p
 
 std::string settings_text(const settings_tag& s) {
   std::ostringstream out;
-  out << "# Orlenvault's settings, written each time the game ends.\n"
-      << "# Retro FX: the scanlines, 0 off or 1 on.\n"
-      << "retro_fx " << s.retro_fx << "\n"
-      << "# Sound Volume: the menu's step, 0 (Off) to 10 (Max), and the volume it set.\n"
-      << "sound_lvl " << s.sound_lvl << "\n"
-      << "sound_vol " << float_text(s.sound_vol) << "\n"
-      << "# Music Volume: the same for the music.\n"
-      << "music_lvl " << s.music_lvl << "\n"
-      << "music_vol " << float_text(s.music_vol) << "\n"
+  out << "# Orlenvault's settings: the window as the game last left it.\n"
       << "# 1: over the whole desktop; 0: in a window of this size (0 0: fit the desktop).\n"
       << "full_screen " << (s.window.full_screen ? 1 : 0) << "\n"
       << "window_width " << s.window.width << "\n"
@@ -130,47 +98,81 @@ std::string settings_text(const settings_tag& s) {
   return out.str();
 }
 
+settings_tag merge_settings(const settings_tag& in_file, const settings_tag& was,
+                            const settings_tag& now) {
+  settings_tag out = in_file;
+  if (now.window.full_screen != was.window.full_screen)
+    out.window.full_screen = now.window.full_screen;
+  // The size goes as a pair: half of one and half of another is neither.
+  if (now.window.width != was.window.width || now.window.height != was.window.height) {
+    out.window.width = now.window.width;
+    out.window.height = now.window.height;
+  }
+  return out;
+}
+
 namespace {
 
-int32_t read_settings() {
+// The settings as this run read them at start, before the command line had
+// its say: what the run changes is measured from here.
+settings_tag read_at_start;
+
+// The file's text, or false with the reason it cannot be had (a folder at
+// the path, no permission, too large). A missing file is an empty text.
+bool file_text(std::string& text, bool& exists, std::string& problem) {
   const std::string path = file_path();
   const int kind = pf::file_type(path);
-  if (kind == pf::path_none) return 0;  // the first run: the defaults stand
+  exists = kind != pf::path_none;
+  text.clear();
+  if (!exists) return true;
   std::vector<unsigned char> bytes;
-  std::string problem;
-  settings_tag s;
   if (kind != pf::path_file || !pf::read_all(path, bytes, max_file, &problem)) {
     if (problem.empty()) problem = "cannot read it";
-  } else if (bytes.empty()) {
-    problem = "the file is empty";
-  } else {
-    read_settings_text(std::string(bytes.begin(), bytes.end()), s, &problem);
+    return false;
+  }
+  text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+int32_t read_settings() {
+  settings_tag s;
+  std::string text, problem;
+  bool exists = false;
+  if (file_text(text, exists, problem) && exists) {
+    if (text.empty())
+      problem = "the file is empty";
+    else
+      read_settings_text(text, s, &problem);
   }
   if (!problem.empty())
     std::fprintf(stderr, "orlenvault: %s: %s; the defaults stand for the rest\n",
-                 pf::native_path(path).c_str(), problem.c_str());
-  retro_fx = s.retro_fx;
-  sound_lvl = s.sound_lvl;
-  sound_vol = s.sound_vol;
-  music_lvl = s.music_lvl;
-  music_vol = s.music_vol;
+                 pf::native_path(file_path()).c_str(), problem.c_str());
+  read_at_start = s;
   pf::choose_window(s.window);
   return 0;
 }
 
 int32_t write_settings() {
   if (!pf::user_folder_usable()) return 0;  // said once at start-up
-  settings_tag s;
-  s.retro_fx = retro_fx;
-  s.sound_lvl = sound_lvl;
-  s.sound_vol = sound_vol;
-  s.music_lvl = music_lvl;
-  s.music_vol = music_vol;
-  s.window = pf::current_window();
-  const std::string text = settings_text(s);
+  settings_tag now;
+  now.window = pf::current_window();
   std::string error;
-  if (!pf::make_user_folder(&error) ||
-      !pf::replace_file(file_path(), text.data(), text.size(), &error))
+  if (!pf::make_user_folder(&error)) {
+    std::fprintf(stderr, "orlenvault: settings not saved: %s\n", error.c_str());
+    return 0;
+  }
+  // Read again: another copy of the game may have written its own window
+  // since, and keeps it.
+  std::string text, problem;
+  bool exists = false;
+  // What cannot be read (too large, no permission) was said at start-up
+  // and is written over like junk.
+  const bool readable = file_text(text, exists, problem);
+  settings_tag in_file;
+  if (readable) read_settings_text(text, in_file, nullptr);
+  const std::string wanted = settings_text(merge_settings(in_file, read_at_start, now));
+  if (readable && exists && wanted == text) return 0;
+  if (!pf::replace_file(file_path(), wanted.data(), wanted.size(), &error))
     std::fprintf(stderr, "orlenvault: settings not saved: %s\n", error.c_str());
   return 0;
 }

@@ -108,9 +108,11 @@ TEST_F(Recording, ReplayGivesTheSameGameFrameForFrame) {
   }
 }
 
-// The best score and the options the player had at the start are part of
-// the recording: a replay on another machine starts from them, and leaves
-// the files there as they were.
+// The best score the player had at the start and the options the game
+// started with are part of the recording: a replay on another machine starts
+// from them, and leaves the files there as they were. The options are the
+// game's own start values, whatever an older version left in the settings;
+// an older version's recording that started from others replays from those.
 TEST_F(Recording, ReplayStartsFromTheRecordedBestScoreAndOptionsAndWritesNothing) {
   std::ofstream(played_ + "/data/hiscore.dat", std::ios::binary).write("\x39\x00\x00\x00", 4);
   std::ofstream(played_ + "/data/settings.txt")
@@ -120,20 +122,37 @@ TEST_F(Recording, ReplayStartsFromTheRecordedBestScoreAndOptionsAndWritesNothing
                    "--frames 5 --input " + played_ + "/input.txt --record " + played_ + "/game.rec")
                 .status,
             0);
-  const std::string header = read_text(played_ + "/game.rec");
-  EXPECT_NE(header.find("best 57\n"), std::string::npos) << header;
-  EXPECT_NE(header.find("retro_fx 1\n"), std::string::npos) << header;
-  EXPECT_NE(header.find("sound_vol 0.3\n"), std::string::npos) << header;
+  const std::string made = read_text(played_ + "/game.rec");
+  for (const char* line : {"best 57\n", "retro_fx 0\n", "sound_lvl 10\n", "sound_vol 1\n",
+                           "music_lvl 10\n", "music_vol 1\n"})
+    EXPECT_NE(made.find(line), std::string::npos) << line << "not in\n" << made;
 
+  const struct {
+    const char* name;
+    std::string text;
+    int best, retro_fx, sound_lvl, music_lvl;
+  } cases[] = {
+      {"made now", made, 57, 0, 10, 10},
+      {"made by the version that kept the options",
+       "# Orlenvault 1.6 recording: replay it with orlenvault --replay FILE or "
+       "orlenvault-headless --input FILE\nseed 1\nbest 57\nretro_fx 1\nsound_lvl 3\n"
+       "sound_vol 0.3\nmusic_lvl 0\nmusic_vol 0\n2 key 27\n",
+       57, 1, 3, 0},
+  };
   std::ofstream(replayed_ + "/data/hiscore.dat", std::ios::binary).write("\x07\x00\x00\x00", 4);
   const std::string before = players_files(replayed_);
-  const RunnerRun replayed = runner(replayed_, "--input " + played_ + "/game.rec");
-  ASSERT_EQ(replayed.status, 0) << replayed.errors;
-  ASSERT_GE(replayed.trace.frames(), 2);
-  EXPECT_EQ(replayed.trace.num(2, "best_sc"), 57);
-  EXPECT_EQ(replayed.trace.num(2, "retro_fx"), 1);
-  EXPECT_EQ(replayed.trace.num(2, "sound_lvl"), 3);
-  EXPECT_EQ(players_files(replayed_), before) << "a replay wrote the player's files";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(played_ + "/game.rec") << c.text;
+    const RunnerRun replayed = runner(replayed_, "--input " + played_ + "/game.rec");
+    ASSERT_EQ(replayed.status, 0) << replayed.errors;
+    ASSERT_GE(replayed.trace.frames(), 2);
+    EXPECT_EQ(replayed.trace.num(2, "best_sc"), c.best);
+    EXPECT_EQ(replayed.trace.num(2, "retro_fx"), c.retro_fx);
+    EXPECT_EQ(replayed.trace.num(2, "sound_lvl"), c.sound_lvl);
+    EXPECT_EQ(replayed.trace.num(2, "music_lvl"), c.music_lvl);
+    EXPECT_EQ(players_files(replayed_), before) << "a replay wrote the player's files";
+  }
 }
 
 TEST_F(Recording, DamagedRecordingsAreRefusedByFileAndLine) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The player's files: where they live (a portable copy or an installed
-// game), the settings file read back from anything that may lie there, and
-// the options carried from one run to the next exactly as the menu left them.
+// game), the settings file read back from anything that may lie there, the
+// window carried from one run to the next, and the menu's options that
+// never are.
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -147,83 +149,75 @@ TEST_F(FoldersOnDisk, ReadOnlyDataFolderIsNotAPortableCopy) {
 
 // --- The settings file ---------------------------------------------------------
 
-const std::string saved =
-    "retro_fx 1\nsound_lvl 3\nsound_vol 0.3\nmusic_lvl 0\nmusic_vol 0\n"
-    "full_screen 0\nwindow_width 1280\nwindow_height 960\n";
+const std::string saved = "full_screen 0\nwindow_width 1280\nwindow_height 960\n";
+// What the version before kept beside the window: the menu's options.
+const std::string older_options =
+    "retro_fx 1\nsound_lvl 3\nsound_vol 0.3\nmusic_lvl 0\nmusic_vol 0\n";
 
 TEST(SettingsText, WrittenTextReadsBackAsTheSameValues) {
-  settings_tag s;
-  s.retro_fx = 1;
-  s.sound_lvl = 7;
-  // Seven steps of 0.1 from "Off", as the menu makes them: not 0.7 exactly.
-  float v = 0.0f;
-  for (int i = 0; i < 7; ++i) v = v + 0.1f;
-  s.sound_vol = v;
-  s.music_lvl = 10;
-  s.music_vol = 1.0000001f;
-  s.window = {false, 1920, 1440};
-  settings_tag back;
-  std::string problem;
-  ASSERT_TRUE(read_settings_text(settings_text(s), back, &problem)) << problem;
-  EXPECT_EQ(back.retro_fx, 1);
-  EXPECT_EQ(back.sound_lvl, 7);
-  EXPECT_EQ(back.sound_vol, v) << "not the very float the menu left";
-  EXPECT_EQ(back.music_vol, 1.0000001f);
-  EXPECT_FALSE(back.window.full_screen);
-  EXPECT_EQ(back.window.width, 1920);
-  EXPECT_EQ(back.window.height, 1440);
-  // Every line that is not a setting says what the settings are.
-  EXPECT_NE(settings_text(s).find("# Retro FX"), std::string::npos);
+  for (const pf::WindowChoice w : {pf::WindowChoice{false, 1920, 1440}, pf::WindowChoice{}}) {
+    settings_tag s;
+    s.window = w;
+    settings_tag back;
+    std::string problem;
+    const std::string text = settings_text(s);
+    ASSERT_TRUE(read_settings_text(text, back, &problem)) << problem;
+    EXPECT_EQ(back.window.full_screen, w.full_screen);
+    EXPECT_EQ(back.window.width, w.width);
+    EXPECT_EQ(back.window.height, w.height);
+    // Every line that is not a setting says what the settings are, and the
+    // menu's options are no longer among them.
+    EXPECT_NE(text.find("# 1: over the whole desktop"), std::string::npos);
+    EXPECT_EQ(text.find("retro_fx"), std::string::npos) << text;
+    EXPECT_EQ(text.find("_vol"), std::string::npos) << text;
+  }
 }
 
 TEST(SettingsText, DamagedTextGivesTheDefaultsForWhatItCannotRead) {
-  const settings_tag d;
   struct Case {
     const char* name;
     std::string text;
     bool clean;
-    int32_t retro_fx, sound_lvl;
-    float sound_vol;
     bool full_screen;
-    int width;
+    int width, height;
   };
-  const std::string nul("retro_fx \0 1\n", 13);
+  const std::string nul("full_screen \0 0\n", 16);
   const Case cases[] = {
-      {"all good", saved, true, 1, 3, 0.3f, false, 1280},
-      {"comments and blank lines", "# hello\n\n  retro_fx 1\n", true, 1, 10, 1.0f, true, 0},
-      {"unknown key", "retro_fx 1\nlives 99\n", false, 1, 10, 1.0f, true, 0},
-      {"value out of range", "retro_fx 2\n", false, 0, 10, 1.0f, true, 0},
-      {"NaN volume", "sound_lvl 3\nsound_vol nan\n", false, 0, 10, 1.0f, true, 0},
-      {"huge number", "sound_lvl 99999999999999999999\nsound_vol 0.3\n", false, 0, 10, 1.0f, true,
-       0},
-      {"negative volume", "sound_lvl 3\nsound_vol -0.1\n", false, 0, 10, 1.0f, true, 0},
-      {"level without its volume", "sound_lvl 3\n", true, 0, 10, 1.0f, true, 0},
-      {"two values", "retro_fx 1 1\n", false, 0, 10, 1.0f, true, 0},
-      {"no value", "retro_fx\n", false, 0, 10, 1.0f, true, 0},
-      // Cut inside "sound_vol": the level alone is not taken.
-      {"truncated mid-line", saved.substr(0, 30), false, 1, 10, 1.0f, true, 0},
+      {"all good", saved, true, false, 1280, 960},
+      // Passed over in silence, whatever they hold.
+      {"an older version's option lines", older_options + saved, true, false, 1280, 960},
+      {"option lines that disagree", "sound_lvl 0\nsound_vol 1.5\nretro_fx 7\n" + saved, true,
+       false, 1280, 960},
+      {"comments and blank lines", "# hello\n\n  full_screen 0\n", true, false, 0, 0},
+      {"unknown key", "full_screen 0\nlives 99\n", false, false, 0, 0},
+      {"value out of range", "full_screen 2\n", false, true, 0, 0},
+      {"a window too large", "window_width 99999\nwindow_height 960\n", false, true, 0, 0},
+      {"a negative width", "window_width -640\nwindow_height 480\n", false, true, 0, 0},
+      // Half a size is no size: the window fits the desktop.
+      {"a width without its height", "window_width 1280\n", false, true, 0, 0},
+      {"a height without its width", "full_screen 0\nwindow_height 960\n", false, false, 0, 0},
+      {"two values", "full_screen 0 1\n", false, true, 0, 0},
+      {"no value", "full_screen\n", false, true, 0, 0},
+      // Cut inside the height's line: the width alone is not taken.
+      {"truncated mid-line", saved.substr(0, 40), false, false, 0, 0},
       {"binary junk",
        std::string("\x7f"
                    "ELF\x02\x01\x01\0\0\0",
                    10),
-       false, 0, 10, 1.0f, true, 0},
-      {"a NUL in a line", nul, false, 0, 10, 1.0f, true, 0},
-      {"half a window size", "window_width 1280\n", true, 0, 10, 1.0f, true, 0},
+       false, true, 0, 0},
+      {"a NUL in a line", nul, false, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings_tag s;
-    s.retro_fx = 77;  // whatever was there before is not kept
+    s.window = {false, 77, 77};  // whatever was there before is not kept
     std::string problem;
     EXPECT_EQ(read_settings_text(c.text, s, &problem), c.clean) << problem;
     EXPECT_EQ(problem.empty(), c.clean);
     EXPECT_EQ(problem.find('\n'), std::string::npos);
-    EXPECT_EQ(s.retro_fx, c.retro_fx);
-    EXPECT_EQ(s.sound_lvl, c.sound_lvl);
-    EXPECT_EQ(s.sound_vol, c.sound_vol);
-    EXPECT_EQ(s.music_lvl, c.name == std::string("all good") ? 0 : d.music_lvl);
     EXPECT_EQ(s.window.full_screen, c.full_screen);
     EXPECT_EQ(s.window.width, c.width);
+    EXPECT_EQ(s.window.height, c.height);
   }
 }
 
@@ -238,62 +232,154 @@ TEST(SettingsText, ProblemsAreCountedAndShownShortAndPlain) {
   EXPECT_NE(problem.find("and 2 more"), std::string::npos) << problem;
 }
 
-// --- Carried from one run to the next ----------------------------------------
-
-// Clicks on the Sound Volume row (y 320) in frames from `first` on.
-std::string volume_clicks(int first, int count) {
-  std::string input = "2 key 27\n";
-  for (int i = 0; i < count; ++i)
-    input +=
-        std::to_string(first + i) + " move 320 320\n" + std::to_string(first + i) + " mouse 1\n";
-  return input;
+// Two copies of the game share the file: each puts in only what it changed
+// itself, over what the file holds when it leaves.
+TEST(SettingsMerge, ARunPutsInOnlyWhatItChanged) {
+  using W = pf::WindowChoice;
+  struct Case {
+    const char* name;
+    W in_file, was, now, out;
+  };
+  const Case cases[] = {
+      {"nothing changed: the other copy's window stays",
+       {false, 800, 600},
+       {},
+       {},
+       {false, 800, 600}},
+      {"switched to a window", {true, 800, 600}, {true, 0, 0}, {false, 0, 0}, {false, 800, 600}},
+      {"resized", {false, 800, 600}, {true, 0, 0}, {true, 1024, 768}, {false, 1024, 768}},
+      {"both", {true, 800, 600}, {true, 0, 0}, {false, 1024, 768}, {false, 1024, 768}},
+      {"back to what the file holds", {true, 0, 0}, {false, 800, 600}, {true, 0, 0}, {true, 0, 0}},
+      // One side changed: the size still goes as a pair.
+      {"only the height changed",
+       {false, 800, 600},
+       {false, 1024, 768},
+       {false, 1024, 700},
+       {false, 1024, 700}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const settings_tag out = merge_settings({c.in_file}, {c.was}, {c.now});
+    EXPECT_EQ(out.window.full_screen, c.out.full_screen);
+    EXPECT_EQ(out.window.width, c.out.width);
+    EXPECT_EQ(out.window.height, c.out.height);
+  }
 }
 
-float last_blast_volume(const Trace& t) {
-  float v = -1;
-  for (int n = 1; n <= t.frames(); ++n)
-    for (const TraceSound& e : effects_at(t, n))
-      if (e.name == "expld") v = e.volume;
-  return v;
+// --- From one run to the next ------------------------------------------------
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(SettingsRuns, VolumesGoOnSteppingExactlyAfterARestart) {
-  // Seven clicks in one run, against four then three across two runs.
+ino_t inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Clicks Retro FX (y 280) and the Sound and Music Volume rows (y 320, 360)
+// on the title menu.
+const std::string option_clicks =
+    "2 key 27\n3 move 320 280\n3 mouse 1\n4 move 320 320\n4 mouse 1\n5 move 320 360\n"
+    "5 mouse 1\n";
+
+TEST(SettingsRuns, TheOptionsStartAsTheGameDefinesThemEveryRun) {
+  const struct {
+    const char* name;
+    std::string file;  // settings.txt before the first run; empty: none
+  } cases[] = {
+      {"no settings file", ""},
+      {"an older version's file with the options in it", older_options + saved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = fresh_program_folder();
+    const std::string file = dir + "/data/settings.txt";
+    if (!c.file.empty()) std::ofstream(file) << c.file;
+    const RunResult first = run_headless({.input = option_clicks, .frames = 8, .dir = dir});
+    const RunResult second = run_headless({.input = "2 key 27\n", .frames = 4, .dir = dir});
+    ASSERT_EQ(first.status, 0) << first.errors;
+    ASSERT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(first.errors + second.errors, "") << "an older file was read with a complaint";
+    for (const RunResult* run : {&first, &second}) {
+      EXPECT_EQ(run->trace.num(2, "retro_fx"), 0);
+      EXPECT_EQ(run->trace.num(2, "sound_lvl"), 10);
+      EXPECT_EQ(run->trace.num(2, "music_lvl"), 10);
+      EXPECT_EQ(run->trace.music(2).volume, 1.0f);
+    }
+    // The clicks took in the first run, and nothing of them reached the second.
+    EXPECT_EQ(first.trace.num(7, "retro_fx"), 1);
+    EXPECT_EQ(first.trace.num(7, "sound_lvl"), 0);
+    EXPECT_EQ(first.trace.num(7, "music_lvl"), 0);
+    const std::string left = read_file(file);
+    for (const char* key : {"retro_fx", "sound_lvl", "sound_vol", "music_lvl", "music_vol"})
+      EXPECT_EQ(left.find(key), std::string::npos) << key << " left in:\n" << left;
+    // The window the older file named is kept.
+    settings_tag s;
+    std::string problem;
+    EXPECT_TRUE(read_settings_text(left, s, &problem)) << problem;
+    if (!c.file.empty()) {
+      EXPECT_EQ(s.window.width, 1280);
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(SettingsRuns, AFileThatSaysItAllIsLeftAlone) {
   const std::string dir = fresh_program_folder();
-  const RunResult one = run_headless({.input = volume_clicks(3, 7), .frames = 12});
-  const RunResult first = run_headless({.input = volume_clicks(3, 4), .frames = 9, .dir = dir});
-  const RunResult second = run_headless({.input = volume_clicks(3, 3), .frames = 8, .dir = dir});
-  ASSERT_EQ(one.status, 0) << one.errors;
-  ASSERT_EQ(first.status, 0) << first.errors;
-  ASSERT_EQ(second.status, 0) << second.errors;
-  EXPECT_EQ(second.errors, "") << "the saved file read back with a complaint";
-  const std::string settings = dir + "/data/settings.txt";
-  std::ifstream in(settings);
-  ASSERT_TRUE(in) << "no settings written at exit";
-  // The second run shows the first run's level from its first title frame.
-  EXPECT_EQ(second.trace.raw(2, "sound_lvl"), first.trace.raw(first.trace.frames(), "sound_lvl"));
-  EXPECT_EQ(second.trace.raw(second.trace.frames(), "sound_lvl"),
-            one.trace.raw(one.trace.frames(), "sound_lvl"));
-  // Each click plays the blast at the new volume: the last ones must match.
-  EXPECT_EQ(last_blast_volume(second.trace), last_blast_volume(one.trace));
-  fs::remove_all(dir);
-}
-
-TEST(SettingsRuns, ADamagedFileSaysOneLineAndIsRewrittenWhole) {
-  const std::string dir = fresh_program_folder();
-  std::ofstream(dir + "/data/settings.txt") << "retro_fx 1\n\x1b[31mgarbage\n";
-  const RunResult run = run_headless({.input = "2 key 27\n", .frames = 4, .dir = dir});
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-  EXPECT_NE(run.errors.find("settings.txt"), std::string::npos) << run.errors;
-  EXPECT_EQ(run.trace.num(2, "retro_fx"), 1) << "what could be read was not kept";
-  std::ifstream in(dir + "/data/settings.txt");
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(text.find("garbage"), std::string::npos);
+  const std::string file = dir + "/data/settings.txt";
   settings_tag s;
-  std::string problem;
-  EXPECT_TRUE(read_settings_text(text, s, &problem)) << problem;
+  s.window = {false, 1280, 960};
+  std::ofstream(file) << settings_text(s);
+  const ino_t before = inode(file);
+  const RunResult run = run_headless({.input = option_clicks, .frames = 8, .dir = dir});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(inode(file), before) << "rewritten although the run changed nothing in it";
+  EXPECT_EQ(read_file(file), settings_text(s));
   fs::remove_all(dir);
+}
+
+// Whatever lies at the path, the run plays on after one line naming the
+// file; what it could read is kept and junk is written over.
+TEST(SettingsRuns, FileProblemsSayOneLine) {
+  const struct {
+    const char* name;
+    void (*prepare)(const std::string& file);
+    const char* says;
+    bool rewritten;  // the next write leaves a clean file
+  } cases[] = {
+      {"damaged",
+       [](const std::string& f) { std::ofstream(f) << "full_screen 0\n\x1b[31mgarbage\n"; },
+       "wants one value", true},
+      {"empty", [](const std::string& f) { std::ofstream{f}; }, "the file is empty", true},
+      {"a folder", [](const std::string& f) { fs::create_directory(f); }, "cannot read it", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = fresh_program_folder();
+    const std::string file = dir + "/data/settings.txt";
+    c.prepare(file);
+    const RunResult run = run_headless({.input = "2 key 27\n", .frames = 4, .dir = dir});
+    ASSERT_EQ(run.status, 0);
+    const std::string said = run.errors;
+    EXPECT_NE(said.find("settings.txt: "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    // The start's line, and for what cannot be read one more at the exit.
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.rewritten ? 1 : 2) << said;
+    if (c.rewritten) {
+      const std::string text = read_file(file);
+      EXPECT_EQ(text.find("garbage"), std::string::npos);
+      settings_tag s;
+      std::string problem;
+      EXPECT_TRUE(read_settings_text(text, s, &problem)) << problem;
+      if (std::string(c.name) == "damaged") {
+        EXPECT_FALSE(s.window.full_screen);
+      }
+    }
+    fs::remove_all(dir);
+  }
 }
 
 // --- The command line ----------------------------------------------------------
