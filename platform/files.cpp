@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,14 @@ std::FILE* open_file(const std::string& path, const char* mode) {
 
 }  // namespace
 
+std::string size_text(size_t bytes) {
+  // In the largest unit that says it exactly: 64 KB, 16 MB, 1000 bytes.
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 int file_type(const std::string& path) {
   if (is_resource_path(path)) {
     ResourceBytes res;
@@ -145,7 +154,7 @@ bool read_all(const std::string& path, std::vector<unsigned char>& out, size_t l
   const auto too_big = [&] {
     out.clear();
     out.shrink_to_fit();
-    if (error) *error = "larger than " + std::to_string(limit / (1024 * 1024)) + " MB";
+    if (error) *error = "larger than " + size_text(limit);
     return false;
   };
   try {
@@ -271,6 +280,43 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
     ::close(dir);
   }
   return true;
+}
+
+namespace {
+
+// Another copy holds the lock only while it reads and replaces a few small
+// files: a holder still there after this many polls is stuck, not busy.
+constexpr int lock_polls = 1000;
+constexpr useconds_t lock_poll_us = 10000;
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+  // One page, one thread: nobody else to keep out.
+  (void)folder;
+  held_ = true;
+#else
+  // flock on the folder itself: no lock file to leave behind, and it goes
+  // with the process however the process ends.
+  const int fd = ::open(native_path(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  for (int poll = 0;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      handle_ = fd;
+      return;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || ++poll >= lock_polls) break;
+    ::usleep(lock_poll_us);
+  }
+  ::close(fd);
+#endif
+}
+
+FolderLock::~FolderLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
 }
 
 }  // namespace pf

@@ -37,6 +37,10 @@ StreamRef open_write(const std::string& path);  // created, or cut to length 0
 bool read_all(const std::string& path, std::vector<unsigned char>& out, size_t limit = SIZE_MAX,
               std::string* error = nullptr);
 
+// A size as a message says it, in the largest unit that says it exactly:
+// "64 KB", "16 MB", "1000 bytes".
+std::string size_text(size_t bytes);
+
 // "data\hiscore.dat" -> "data/hiscore.dat" on this system.
 std::string native_path(const std::string& path);
 
@@ -52,5 +56,25 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
 
 // Makes the folder holding the running program the current directory.
 void enter_program_folder(const char* argv0);
+
+// Keeps other copies of the game (another window, the headless runner) out
+// of a folder's files while this one reads and replaces them: held from
+// construction until destruction, by this process only. Advisory: it keeps
+// out only those that ask for it too. Waits about ten seconds at most for
+// another holder to let go; when the lock cannot be had (still held, or a
+// folder or file system without locks) held() is false and the caller goes
+// on without it. Where only one copy can run at a time, it is always held.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  intptr_t handle_ = -1;  // the platform's own handle on the folder
+};
 
 }  // namespace pf

@@ -51,6 +51,10 @@ std::string user_path(const std::string& name) {
   return in_folder(current.user, name);
 }
 
+std::string user_folder() {
+  return current.user;
+}
+
 bool user_folder_usable() {
   return user_usable;
 }

@@ -13,6 +13,8 @@ namespace pf {
 // "data\expld.ogg" and "data\hiscore.dat" in a portable copy.
 std::string sound_path(const std::string& name);
 std::string user_path(const std::string& name);
+// The folder of the player's files itself, as a game path ("data").
+std::string user_folder();
 
 // The folder of the player's files, made with its parents when missing;
 // false with the reason when it cannot be made or written into. In an

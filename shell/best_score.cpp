@@ -33,29 +33,49 @@ int32_t read_best() {
   return 0;
 }
 
-// Replaces the file with the player's best score; false with the reason.
-bool write_file(std::string& error) {
-  const uint32_t v = static_cast<uint32_t>(player->best_sc);
+int32_t not_saved(const std::string& why) {
+  std::fprintf(stderr, "orlenvault: best score not saved: %s\n", why.c_str());
+  return 0;
+}
+
+// Under the folder's lock: the file as it is now, then the higher score
+// written over it. `always`: the exit rewrites the file even when it holds
+// the higher score already (as exactly four bytes); a game's end writes
+// only a score that beats the file's.
+int32_t write_higher(bool always) {
+  int32_t best = player->best_sc;
+  // No file yet and nothing worth one at a game's end: the exit writes it.
+  if (!always && best <= 0 && pf::file_type(score_path()) == pf::path_none) return 0;
+  std::string error;
+  if (!pf::make_user_folder(&error)) return not_saved(error);
+  const pf::FolderLock lock(pf::user_folder());
+  const int kind = pf::file_type(score_path());
+  if (kind == pf::path_file) {
+    const pf::StreamRef in = pf::open_read(score_path());
+    if (!in) return not_saved(pf::native_path(score_path()) + " could not be read");
+    const int32_t on_disk = in->read_int();
+    if (on_disk >= best && !always) return 0;
+    if (on_disk > best) best = on_disk;
+  } else if (kind != pf::path_none) {
+    return not_saved(pf::native_path(score_path()) + " is not a file");
+  }
+  const uint32_t v = static_cast<uint32_t>(best);
   const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                   static_cast<unsigned char>(v >> 16),
                                   static_cast<unsigned char>(v >> 24)};
   // Written aside and renamed over the old file: a run that dies mid-write
   // leaves the old score whole.
-  return pf::make_user_folder(&error) && pf::replace_file(score_path(), bytes, 4, &error);
+  if (!pf::replace_file(score_path(), bytes, 4, &error)) not_saved(error);
+  return 0;
 }
 
 int32_t write_best() {
   // An installed game that cannot keep its files said so at start-up.
   if (!pf::user_folder_usable()) return 0;
   if (unreadable) {
-    std::fprintf(stderr, "orlenvault: best score not saved: %s could not be read\n",
-                 pf::native_path(score_path()).c_str());
-    return 0;
+    return not_saved(pf::native_path(score_path()) + " could not be read");
   }
-  std::string error;
-  if (!write_file(error))
-    std::fprintf(stderr, "orlenvault: best score not saved: %s\n", error.c_str());
-  return 0;
+  return write_higher(true);
 }
 
 }  // namespace
@@ -67,17 +87,5 @@ int32_t best_score_io(int32_t mode) {
 int32_t keep_new_best() {
   // What could not be read at start is left alone; the exit says so once.
   if (unreadable || !player || !pf::user_folder_usable()) return 0;
-  // The file as it is now, not as it was at start: another run of the game
-  // may have put a higher score there since.
-  const int kind = pf::file_type(score_path());
-  if (kind == pf::path_file) {
-    const pf::StreamRef in = pf::open_read(score_path());
-    if (!in || in->read_int() >= player->best_sc) return 0;
-  } else if (kind != pf::path_none || player->best_sc <= 0) {
-    return 0;  // no file yet and nothing worth one: the exit writes it
-  }
-  std::string error;
-  if (!write_file(error))
-    std::fprintf(stderr, "orlenvault: best score not saved: %s\n", error.c_str());
-  return 0;
+  return write_higher(false);
 }

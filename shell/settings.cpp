@@ -161,8 +161,9 @@ int32_t write_settings() {
     std::fprintf(stderr, "orlenvault: settings not saved: %s\n", error.c_str());
     return 0;
   }
-  // Read again: another copy of the game may have written its own window
-  // since, and keeps it.
+  // Read again and replaced under the folder's lock: another copy of the
+  // game may have written its own window since, and keeps it.
+  const pf::FolderLock lock(pf::user_folder());
   std::string text, problem;
   bool exists = false;
   // What cannot be read (too large, no permission) was said at start-up

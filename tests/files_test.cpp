@@ -3,8 +3,11 @@
 // rules, the little-endian integers of the best-score file, and paths.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +239,20 @@ TEST_F(FilesTest, ReadAllRefusesFilesOverTheLimit) {
   EXPECT_EQ(out.size(), 3u * 1024 * 1024);
 }
 
+// Limits are said in the unit they were set in: a 64 KB limit is no "0 MB".
+TEST(SizeText, TheLargestUnitThatSaysItExactly) {
+  const struct {
+    size_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 bytes"},        {1, "1 byte"},
+      {1000, "1000 bytes"},  {1024, "1 KB"},
+      {64 * 1024, "64 KB"},  {1536 * 1024, "1536 KB"},
+      {1024 * 1024, "1 MB"}, {16 * 1024 * 1024, "16 MB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pf::size_text(c.bytes), c.text) << c.bytes;
+}
+
 // An endless stream is cut off at the limit instead of filling memory.
 TEST(ReadAll, EndlessDeviceStopsAtTheLimit) {
   if (pf::file_type("/dev/zero") == pf::path_none) GTEST_SKIP() << "no /dev/zero";
@@ -274,6 +291,32 @@ TEST_F(FilesTest, ReplaceLeavesOnlyTheFileAndPassesOverLeftovers) {
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"hiscore.dat", "hiscore.dat.new"}));
+}
+
+// Whether another process could take the folder's lock right now: a child
+// asks without waiting and says by its status.
+bool free_for_another_process(const std::string& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FilesTest, FolderLockKeepsOtherCopiesOutUntilLetGo) {
+  ASSERT_TRUE(free_for_another_process(dir_));
+  {
+    const pf::FolderLock lock(dir_);
+    EXPECT_TRUE(lock.held());
+    EXPECT_FALSE(free_for_another_process(dir_)) << "held, yet another process took it";
+  }
+  EXPECT_TRUE(free_for_another_process(dir_)) << "still held after the lock went";
+  // No folder: nothing to hold, and no wait for it.
+  const pf::FolderLock none(path("missing"));
+  EXPECT_FALSE(none.held());
 }
 
 TEST(NativePath, BackslashesBecomeSlashes) {

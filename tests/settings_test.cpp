@@ -353,6 +353,10 @@ TEST(SettingsRuns, FileProblemsSayOneLine) {
        [](const std::string& f) { std::ofstream(f) << "full_screen 0\n\x1b[31mgarbage\n"; },
        "wants one value", true},
       {"empty", [](const std::string& f) { std::ofstream{f}; }, "the file is empty", true},
+      // The limit is said in the unit it is set in.
+      {"too large",
+       [](const std::string& f) { std::ofstream(f) << std::string(70 * 1024, '#') << "\n"; },
+       "larger than 64 KB", true},
       {"a folder", [](const std::string& f) { fs::create_directory(f); }, "cannot read it", false},
   };
   for (const auto& c : cases) {
