@@ -12,7 +12,8 @@ extern float sound_vol;    // volume of every sound effect
 extern int32_t music_lvl;
 extern float music_vol;
 
-extern const char* const game_version;  // "1.6": the caption's, --version's and the package's
+// The project's version ("1.6"), shown by the caption and --version.
+extern const char* const game_version;
 extern const std::string ver_txt;
 extern std::array<std::string, 2> onoff_txt;
 extern std::array<std::string, 11> level_txt;

@@ -14,6 +14,6 @@ foreach(entry IN LISTS OV_FUZZ_TARGETS)
   add_test(NAME fuzz_${name}
     COMMAND fuzz-regress-${name} ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
   # libvorbis's own leak on some damaged chained files: see the file.
-  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300 LABELS unit ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_suppressions.txt")
 endforeach()

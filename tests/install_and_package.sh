@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The installed game. `cmake --install` into a fresh prefix gives Debian's
-# layout for games, file for file; the menu entry and the metainfo pass their
-# checkers and name the installed icon; every place that states the version
-# agrees; the installed tree, moved elsewhere, still finds its sounds and
-# keeps the best score and settings in $XDG_DATA_HOME and nowhere else; and
-# the Debian package CPack makes from the build holds the same files, with
-# the menu entry pointing at /usr/games and the library dependencies read
-# from the program.
+# layout for games, file for file (the Debian package's files); the menu entry
+# and the metainfo pass their checkers and name the installed icon; the icons
+# have see-through corners and the scalable one draws as the 64-pixel one;
+# every place that states the version agrees; the installed package's own
+# test (debian/tests) passes on the tree; and the tree, moved elsewhere,
+# still finds its sounds and keeps the best score and settings in
+# $XDG_DATA_HOME and nowhere else.
 # Usage: install_and_package.sh BUILD_DIR
 set -uo pipefail
 build="$(cd "${1:?usage: install_and_package.sh BUILD_DIR}" && pwd)"
@@ -41,7 +41,8 @@ expected="$work/expected.txt"
   echo games/orlenvault
   for s in expld flyin dbomb start dmond psgas music; do echo "share/games/orlenvault/$s.ogg"; done
   echo "share/applications/$app.desktop"
-  for n in 16 32 48 64 128 256; do echo "share/icons/hicolor/${n}x$n/apps/$app.png"; done
+  for n in 16 24 32 48 64 128 256; do echo "share/icons/hicolor/${n}x$n/apps/$app.png"; done
+  echo "share/icons/hicolor/scalable/apps/$app.svg"
   echo "share/metainfo/$app.metainfo.xml"
   echo share/man/man6/orlenvault.6.gz
 } | sort >"$expected"
@@ -60,10 +61,26 @@ fi
 files_under "$prefix" >"$work/installed.txt"
 diff -u "$expected" "$work/installed.txt" >&2 || fail "the installed files differ from the layout (- expected, + installed)"
 [ -x "$prefix/games/orlenvault" ] || fail "games/orlenvault is not executable"
-for n in 16 32 48 64 128 256; do
-  file -b "$prefix/share/icons/hicolor/${n}x$n/apps/$app.png" | grep -q "^PNG image data, $n x $n," ||
-    fail "the ${n}x$n icon is not a $n by $n PNG"
+for n in 16 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${n}x$n/apps/$app.png"
+  file -b "$icon" | grep -q "^PNG image data, $n x $n, 8-bit/color RGBA," ||
+    fail "the ${n}x$n icon is not a $n by $n PNG with transparency"
+  # A tile with round corners: its corner pixel shows the desktop through,
+  # its middle does not.
+  read -r corner middle <<<"$(convert "$icon" -format "%[fx:p{0,0}.a] %[fx:p{$((n / 2)),$((n / 2))}.a]" info:)"
+  [ "$corner" = 0 ] && [ "$middle" = 1 ] ||
+    fail "the ${n}x$n icon's corner is not see-through ($corner) or its middle is ($middle)"
 done
+# The scalable icon, drawn at 64 pixels as a desktop draws it, is the 64x64
+# picture but for the smoothing of its round corners.
+svg="$prefix/share/icons/hicolor/scalable/apps/$app.svg"
+if rsvg-convert -w 64 -h 64 "$svg" -o "$work/svg64.png" 2>"$work/svg.err"; then
+  differ=$(compare -metric AE -fuzz 3% "$work/svg64.png" "$prefix/share/icons/hicolor/64x64/apps/$app.png" null: 2>&1)
+  [[ "$differ" =~ ^[0-9]+$ ]] && [ "$differ" -le 48 ] ||
+    fail "the scalable icon drawn at 64x64 differs from the 64x64 picture in $differ pixels"
+else
+  fail "the scalable icon does not draw: $(cat "$work/svg.err")"
+fi
 
 desktop="$prefix/share/applications/$app.desktop"
 desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate"
@@ -76,8 +93,16 @@ for c in Game ArcadeGame; do
 done
 
 metainfo="$prefix/share/metainfo/$app.metainfo.xml"
-appstreamcli validate --no-net --no-color "$metainfo" >"$work/appstream.log" 2>&1 ||
+appstreamcli validate --no-net --pedantic --no-color "$metainfo" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+# Two notes stand, both known: the id keeps the menu entry's capital O, and
+# Debian 12's AppStream 0.16 predates the <developer> tag of AppStream 1.0.
+notes=$(grep -E '^[EWIP]: ' "$work/appstream.log" |
+  grep -vE ': cid-contains-uppercase-letter |: unknown-tag developer$')
+[ -z "$notes" ] || fail "appstreamcli --pedantic notes: $notes"
+for tag in project_license metadata_license; do
+  grep -q "<$tag>MIT</$tag>" "$metainfo" || fail "the metainfo's $tag is not MIT"
+done
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app.desktop"
 
@@ -94,6 +119,12 @@ man_options=$(awk '/^\.SH OPTIONS/ { on = 1; next } /^\.SH/ { on = 0 } on && /^\
 for opt in $("$prefix/games/orlenvault" --help | grep -o -- '--[a-z]*' | sort -u); do
   grep -qE -- "(^|[ \"])$opt([ \"]|\$)" <<<"$man_options" || fail "the manual page does not describe $opt"
 done
+
+# --- The installed package's test, on this tree ---------------------------------------
+if ! ORLENVAULT_PREFIX="$prefix" bash "$(dirname "$0")/../debian/tests/installed-window" >"$work/window.log" 2>&1; then
+  cat "$work/window.log" >&2
+  fail "debian/tests/installed-window on the installed tree"
+fi
 
 # --- The tree moved elsewhere --------------------------------------------------------
 moved="$work/moved"
@@ -139,30 +170,6 @@ mv "$work/expld.ogg" "$moved/share/games/orlenvault/"
 missing=$(grep "no sound from" "$work/missing.err")
 [ "$(grep -c . <<<"$missing")" -eq 1 ] && grep -q "share/games/orlenvault/expld.ogg" <<<"$missing" ||
   fail "a missing expld.ogg was reported as: ${missing:-nothing}"
-
-# --- The Debian package -----------------------------------------------------------------
-# CPack brings the build up to date first, from the folder it runs in.
-if (cd "$build" && cpack --config CPackConfig.cmake -B "$work/pack") >"$work/cpack.log" 2>&1; then
-  deb="$work/pack/orlenvault_${version}_$(dpkg --print-architecture).deb"
-  if [ -f "$deb" ]; then
-    dpkg-deb -c "$deb" | awk '/^-/ { print $NF }' | sed 's|^\./usr/||' | sort >"$work/packed.txt"
-    diff -u "$expected" "$work/packed.txt" >&2 || fail "the package's files differ from the layout (- expected, + packed)"
-    for field in "Package orlenvault" "Version $version" "Section games"; do
-      [ "$(dpkg-deb -f "$deb" "${field%% *}")" = "${field#* }" ] || fail "the package's ${field%% *} is not ${field#* }"
-    done
-    depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libsdl2-2.0-0 libpng16-16 libfreetype6 libvorbisfile3; do
-      grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib: $depends"
-    done
-    packed_exec=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$app.desktop" | sed -n 's/^Exec=//p')
-    [ "$packed_exec" = /usr/games/orlenvault ] || fail "the package's menu entry starts \"$packed_exec\""
-  else
-    fail "no $(basename "$deb") among: $(ls "$work/pack")"
-  fi
-else
-  cat "$work/cpack.log" >&2
-  fail "cpack"
-fi
 
 if [ "$failed" -gt 0 ]; then
   echo "install and package: $failed checks failed" >&2

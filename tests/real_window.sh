@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program in a real window: under a virtual X server with a window
-# manager, the game opens a full-screen window captioned "Orlenvault", shows
-# a picture letterboxed at the desktop size, leaves with status 0 when Escape
-# is pressed (intro, then title menu) and on SIGTERM; without any display it
-# stops at once with one clear line.
+# manager, the game opens a full-screen window captioned "Orlenvault" whose
+# class is the menu entry's id, shows a picture letterboxed at the desktop
+# size, leaves with status 0 when Escape is pressed (intro, then title menu)
+# and on SIGTERM; without any display it stops at once with one clear line.
 # Usage: real_window.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: real_window.sh BUILD_DIR}
@@ -63,6 +63,10 @@ letterboxed() {
 start_game "$game"
 caption=$(xdotool getwindowname "$window")
 [ "$caption" = "Orlenvault" ] || fail "window caption is '$caption'"
+# A dock finds the menu entry and icon by the window's class.
+wm_class=$(timeout 5 xprop -id "$window" WM_CLASS 2>/dev/null)
+[ "$wm_class" = 'WM_CLASS(STRING) = "io.github.tinderkite.Orlenvault", "io.github.tinderkite.Orlenvault"' ] ||
+  fail "the window's class is not the menu entry's id: $wm_class"
 # The window manager takes a moment to give the window the whole desktop.
 for _ in $(seq 100); do
   full_screen && break

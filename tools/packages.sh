@@ -3,9 +3,10 @@
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev
                 libvorbis-dev libogg-dev)
 # The install test checks the menu entry and metainfo (desktop-file-utils,
-# appstream) and packs a .deb (dpkg-dev, file).
+# appstream) and the icons (file, imagemagick, and librsvg2-bin to draw the
+# scalable one as a desktop does).
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox wmctrl x11-utils fontconfig
-               vorbis-tools python3 imagemagick desktop-file-utils appstream dpkg-dev file)
+               vorbis-tools python3 imagemagick librsvg2-bin desktop-file-utils appstream file)
 # Generators of data/ (sounds and music): only tools/regen_sounds.sh needs these.
 TOOLS_PACKAGES=(python3 python3-numpy vorbis-tools sox)
 # ...and of assets/ (pictures and font): tools/regen_assets.sh.
@@ -19,9 +20,13 @@ MEASURE_PACKAGES=(time)
 FORMAT_PACKAGES=(clang-format-14)
 # The second compiler (tools/clang_build.sh).
 CLANG_PACKAGES=(clang-14)
-# The Debian package (tools/package.sh): CPack's dpkg-shlibdeps needs dpkg-dev
-# and file; the menu entry and metainfo are checked before packing.
-PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
+# The Debian package (tools/package.sh): dpkg-buildpackage with debhelper,
+# the unit tests it runs (libgtest-dev), then lintian and hardening-check
+# (devscripts) on what it made, and the menu entry's and metainfo's checkers.
+PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot libgtest-dev git lintian devscripts
+                  desktop-file-utils appstream)
+# The installed package's own test (tools/autopkgtest.sh).
+AUTOPKGTEST_PACKAGES=(autopkgtest)
 # tools/bench.sh: the peer benchmark draws with pixman and a DejaVu font;
 # /usr/bin/time gives the runner's peak memory.
 BENCH_PACKAGES=(libpixman-1-dev fonts-dejavu-core time)

@@ -2,11 +2,14 @@
 // The program's run on the real back end (see sdl_program.h).
 #include "platform/sdl/sdl_program.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/options.h"
+#include "game_version.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -53,6 +56,12 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
   // an installed game keeps the player's files in the player's own folder.
   pf::enter_program_folder(argv[0]);
   pf::find_game_folders();
+  // Docks and task switchers match the window to its menu entry and icon by
+  // the window's class (X11) or app id (Wayland): give it the entry's id,
+  // unless the player chose another. The name is what sound mixers list.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", OV_APP_ID, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", OV_APP_ID, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Orlenvault");
   if (!sdl.start(&error)) {
     std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
     return 1;

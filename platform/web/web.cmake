@@ -2,7 +2,7 @@
 # The game in a web page, built with emscripten (tools/build_web.sh):
 #   orlenvault.js / .wasm   the game on the browser back end
 #   orlenvault.data         the sounds, read where an installed game keeps them
-#   index.html, sound_worklet.js
+#   index.html, sound_worklet.js, favicon.png, LICENSE.txt
 # Included from the top-level CMakeLists.txt when the toolchain is emscripten.
 
 # What Debian's emscripten's C++ library lacks, for every file of the build;
@@ -58,11 +58,14 @@ target_link_options(orlenvault PRIVATE
   ${OV_WEB_SOUND_ARGS})
 set_property(TARGET orlenvault APPEND PROPERTY LINK_DEPENDS ${OV_WEB_JS} ${OV_WEB_SOUND_FILES})
 
-# The page, the sound worklet and the page's icon sit beside the program.
-set(OV_WEB_PAGE ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/sound_worklet.js)
+# The page, the sound worklet, the page's icon and the licence its footer
+# links to sit beside the program; the page says the project's version.
+configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
+set(OV_WEB_PAGE ${PROJECT_SOURCE_DIR}/web/sound_worklet.js)
 add_custom_target(ov_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${OV_WEB_PAGE} ${PROJECT_BINARY_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/assets/icons/32x32.png
     ${PROJECT_BINARY_DIR}/favicon.png
-  DEPENDS ${OV_WEB_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
+  DEPENDS ${OV_WEB_PAGE} ${PROJECT_SOURCE_DIR}/LICENSE
   COMMENT "Placing the page beside the program")
