@@ -6,7 +6,7 @@
 # different time zone, language and umask each, and must give bit-identical
 # .deb files (the game's and its debug symbols'). Prints both builds' times
 # and each file's checksum; exits 1 when anything differs, naming the files
-# inside that do. Two full package builds: about 20 minutes on two cores;
+# inside that do. It makes two whole package builds, one after the other;
 # DEB_BUILD_OPTIONS=nocheck leaves out the unit tests of both.
 # Usage: tools/check_reproducible.sh
 set -euo pipefail
