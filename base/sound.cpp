@@ -14,13 +14,14 @@ pf::SoundRef snd_dmond;
 pf::SoundRef snd_psgas;
 pf::Channel music_chn = 0;
 
+const char* const sound_files[7] = {"expld.ogg", "flyin.ogg", "dbomb.ogg", "start.ogg",
+                                    "dmond.ogg", "psgas.ogg", "music.ogg"};
+const char* const music_file = sound_files[6];
+
 int32_t load_sounds() {
-  snd_expld = pf::load_sound(pf::sound_path("expld.ogg"), 0);
-  snd_flyin = pf::load_sound(pf::sound_path("flyin.ogg"), 0);
-  snd_dbomb = pf::load_sound(pf::sound_path("dbomb.ogg"), 0);
-  snd_start = pf::load_sound(pf::sound_path("start.ogg"), 0);
-  snd_dmond = pf::load_sound(pf::sound_path("dmond.ogg"), 0);
-  snd_psgas = pf::load_sound(pf::sound_path("psgas.ogg"), 0);
+  pf::SoundRef* const effects[6] = {&snd_expld, &snd_flyin, &snd_dbomb,
+                                    &snd_start, &snd_dmond, &snd_psgas};
+  for (int i = 0; i < 6; ++i) *effects[i] = pf::load_sound(pf::sound_path(sound_files[i]), 0);
   return 0;
 }
 
@@ -34,7 +35,7 @@ int32_t play_sfx(const pf::SoundRef& snd) {
 }
 
 int32_t start_music(int32_t) {
-  const pf::SoundRef music = pf::load_sound(pf::sound_path("music.ogg"), pf::sound_loop);
+  const pf::SoundRef music = pf::load_sound(pf::sound_path(music_file), pf::sound_loop);
   // The channel held before (the idle one from start-up) is let go, not stopped.
   music_chn = pf::cue_sound(music);
   pf::set_channel_volume(music_chn, music_vol);

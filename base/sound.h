@@ -14,6 +14,11 @@ extern pf::SoundRef snd_dmond;  // the diamond is found
 extern pf::SoundRef snd_psgas;  // poison gas
 extern pf::Channel music_chn;
 
+// The files in the data folder the sounds come from: the six effects in
+// the order above, then the music.
+extern const char* const sound_files[7];
+extern const char* const music_file;
+
 // Loads the six effects from the data folder; one that cannot be read stays
 // null and plays as silence.
 int32_t load_sounds();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the reader of recorded games, as a file. A
-// refusal is one short line of plain text naming the file; what is accepted
-// has its events in the timeline's ranges and, after a header, in frame
-// order; and a recording written from what was read reads back the same.
+// refusal, or the warning about a recording cut short, is one short line of
+// plain text naming the file; what is accepted has its events in the
+// timeline's ranges and, after a header, in frame order; and a recording
+// written from what was read reads back the same.
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(error.rfind(scratch(), 0) == 0);
     return 0;
   }
+  if (!r.warning.empty()) FUZZ_CHECK(short_plain_text(r.warning, 400));
+  FUZZ_CHECK(r.has_start || r.warning.empty());
   for (size_t i = 1; r.has_start && i < r.events.size(); ++i)
     FUZZ_CHECK(r.events[i - 1].frame <= r.events[i].frame);
 

@@ -57,8 +57,10 @@ class Backend {
   // its timeline delivers. A test double may leave both out.
   virtual void record_input(InputSink) {}
   // Replaying: the events drive the input instead of the player, whose own
-  // input counts only to stop (Esc or the window's close).
-  virtual void replay_input(const std::vector<TimelineEvent>&) {}
+  // input counts only to stop (Esc or the window's close). When
+  // presentation `end_frame` returns the recording is over: the game is
+  // asked to close, and the back end says so in one line.
+  virtual void replay_input(const std::vector<TimelineEvent>&, int /*end_frame*/) {}
 
   // How the window opens, and how it stands now. A back end without a
   // window keeps what it was told.

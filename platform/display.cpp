@@ -16,6 +16,7 @@ namespace {
 
 std::string app_title;
 FramePacer pacer;
+int shown = 0;
 
 // Shows black frames with vsync, timing each, until the display has shown
 // whether it keeps 60 Hz. These are not the game's frames: the back end's
@@ -46,6 +47,7 @@ void set_app_title(const std::string& title) {
 
 void open_display(int, int, int, int, int) {
   Backend& b = backend();
+  shown = 0;
   std::string error;
   if (!b.open_display(app_title, &error)) {
     std::fprintf(stderr, "orlenvault: cannot open the display: %s\n", error.c_str());
@@ -75,7 +77,12 @@ void flip(int) {
     if (wait > 0) b.sleep_ms(wait);
   }
   b.show_frame(frame_pixels());
+  ++shown;
   b.frame_presented();
+}
+
+int frames_shown() {
+  return shown;
 }
 
 }  // namespace pf

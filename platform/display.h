@@ -38,5 +38,7 @@ void open_display(int width, int height, int depth, int hertz, int flags);
 // paced by the millisecond clock (16 ms a frame plus 1 ms more on two frames
 // in three; a late frame is not made up). sync is always -1.
 void flip(int sync = -1);
+// The frames shown since the display opened.
+int frames_shown();
 
 }  // namespace pf

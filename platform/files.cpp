@@ -319,4 +319,114 @@ FolderLock::~FolderLock() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
 }
 
+namespace {
+
+// Who a path names: the file's device and number, or for a path with
+// nothing at it, its folder's and its last name.
+struct FileKey {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;  // empty when the file exists
+};
+
+bool file_key(const std::string& path, FileKey& key) {
+  const std::string native = native_path(path);
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0) {
+    key = {st.st_dev, st.st_ino, ""};
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  const size_t slash = native.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (name.empty() || ::stat(folder.c_str(), &st) != 0) return false;
+  key = {st.st_dev, st.st_ino, name};
+  return true;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  FileKey ka, kb;
+  if (!file_key(a, ka) || !file_key(b, kb)) return false;
+  return ka.dev == kb.dev && ka.ino == kb.ino && ka.name == kb.name;
+}
+
+bool plain_file_or_nothing(const std::string& path) {
+  struct stat st;
+  if (::stat(native_path(path).c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+GrowingFile::~GrowingFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool GrowingFile::open(const std::string& path, std::string* error) {
+  path_ = native_path(path);
+  part_ = path_ + ".part";
+  // Made exclusively: a .part file a killed run left holds its game, and a
+  // link or anything else at that name is never written through.
+  fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd_ < 0) {
+    if (error) {
+      *error = errno == EEXIST
+                   ? part_ + " is there already (a recording cut short? replay it or move it away)"
+                   : reason("cannot make", part_);
+    }
+    return false;
+  }
+  size_ = 0;
+  return true;
+}
+
+bool GrowingFile::append(const std::string& bytes, std::string* error) {
+  if (fd_ < 0) return false;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      if (error) *error = std::strerror(errno);
+      // What went in of this piece goes again: the file ends where the
+      // last whole piece did.
+      const int why = errno;
+      if (::ftruncate(fd_, static_cast<off_t>(size_)) == 0)
+        ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+      errno = why;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+void GrowingFile::discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(part_.c_str());
+}
+
+bool GrowingFile::finish(std::string* error) {
+  if (fd_ < 0) return false;
+  bool ok = ::fsync(fd_) == 0;
+  if (!ok && error) *error = reason("cannot write", part_);
+  if (::close(fd_) != 0 && ok) {
+    ok = false;
+    if (error) *error = reason("cannot write", part_);
+  }
+  fd_ = -1;
+  if (ok && ::rename(part_.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    if (error) *error = reason("cannot move " + part_ + " over", path_);
+  }
+  return ok;
+}
+
 }  // namespace pf

@@ -57,6 +57,47 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
 // Makes the folder holding the running program the current directory.
 void enter_program_folder(const char* argv0);
 
+// True when two paths name one file, however they are spelt (links, "..",
+// another name of the same folder). A path with nothing at it names the
+// file it would make: its folder and its name. False when either cannot be
+// looked at.
+bool same_file(const std::string& a, const std::string& b);
+// True when nothing is at the path or a plain file is (a link is followed):
+// a place a file may be written to, unlike a folder, a pipe or a device.
+bool plain_file_or_nothing(const std::string& path);
+
+// A file written a piece at a time and put in place whole at the end. The
+// pieces go to "PATH.part", made new beside PATH (never over anything that
+// is already there); until finish() moves it over PATH, PATH keeps what it
+// held, and a run killed outright leaves the .part file with every piece
+// written so far.
+class GrowingFile {
+ public:
+  GrowingFile() = default;
+  GrowingFile(const GrowingFile&) = delete;
+  GrowingFile& operator=(const GrowingFile&) = delete;
+  ~GrowingFile();  // one not finished stays as PATH.part
+
+  // False with the reason when PATH.part cannot be made (it is there
+  // already, no folder, no permission).
+  bool open(const std::string& path, std::string* error);
+  bool is_open() const { return fd_ >= 0; }
+  // Writes all of `bytes`, or, when that fails part way (a full disk), cuts
+  // the file back to where it ended before: false with the reason.
+  bool append(const std::string& bytes, std::string* error);
+  // Flushed to disk, closed and moved over PATH; false with the reason (the
+  // .part file then stays).
+  bool finish(std::string* error);
+  // Closed and taken away, PATH untouched: for a file that never got going.
+  void discard();
+  const std::string& part_path() const { return part_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_, part_;
+  size_t size_ = 0;  // bytes of whole pieces written
+};
+
 // Keeps other copies of the game (another window, the headless runner) out
 // of a folder's files while this one reads and replaces them: held from
 // construction until destruction, by this process only. Advisory: it keeps

@@ -93,8 +93,8 @@ void record_input(std::function<void(const std::vector<TimelineEvent>&)> sink) {
   backend().record_input(std::move(sink));
 }
 
-void replay_input(const std::vector<TimelineEvent>& events) {
-  backend().replay_input(events);
+void replay_input(const std::vector<TimelineEvent>& events, int end_frame) {
+  backend().replay_input(events, end_frame);
 }
 
 bool app_terminate() {

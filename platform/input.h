@@ -37,9 +37,9 @@ bool app_terminate();
 
 // Recording a game: from now on the player's input is taken once a frame,
 // and each frame's changes go to `sink` as timeline events. Replaying one:
-// the events drive the input, and the player can only stop it (Esc, or
-// closing the window).
+// the events drive the input, the player can only stop it (Esc, or closing
+// the window), and after presentation `end_frame` it stops by itself.
 void record_input(std::function<void(const std::vector<TimelineEvent>&)> sink);
-void replay_input(const std::vector<TimelineEvent>& events);
+void replay_input(const std::vector<TimelineEvent>& events, int end_frame);
 
 }  // namespace pf

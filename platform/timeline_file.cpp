@@ -96,15 +96,16 @@ bool control_byte(unsigned char c) {
 enum class LineRead { line, end, too_long, failed };
 
 // One line, its '\n' dropped, reading no more than the longest line allowed
-// and one byte over: an endless line stops the read there.
-LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& line) {
+// and one byte over: an endless line stops the read there. `whole`: the
+// line had its '\n'.
+LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& line, bool& whole) {
   buffer.resize(max_timeline_line + 2);
   in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
   if (in.bad()) return LineRead::failed;
   const auto got = static_cast<size_t>(in.gcount());
   if (got == 0 && in.eof()) return LineRead::end;
-  const bool delimited = !in.eof() && !in.fail();
-  const size_t length = delimited ? got - 1 : got;
+  whole = !in.eof() && !in.fail();
+  const size_t length = whole ? got - 1 : got;
   if (length > max_timeline_line) return LineRead::too_long;
   line.assign(buffer.data(), length);
   return LineRead::line;
@@ -168,36 +169,73 @@ bool header_words(const std::string& line, std::vector<std::string>& words) {
   return !(c >= '0' && c <= '9') && c != '-' && c != '+';
 }
 
+// The first line of a recording, or what is left of it when the file was
+// cut inside it.
+bool recording_first_line(const std::string& line, bool whole) {
+  static const std::string mark = "# Orlenvault ";
+  if (line.rfind(mark, 0) == 0) return !whole || line.find(" recording") != std::string::npos;
+  return !whole && mark.rfind(line, 0) == 0;
+}
+
 }  // namespace
 
 bool parse_timeline(std::istream& in, const std::string& name, std::vector<TimelineEvent>& out,
-                    std::string& error, const HeaderLine& header) {
+                    std::string& error, RecordingLines* recording) {
   std::vector<TimelineEvent> read;
   std::vector<char> buffer;
   std::string line;
   std::vector<std::string> words;
-  bool ordered = false;  // a header was read: the events come in frame order
+  RecordingLines found;
+  bool ended = false;
   for (long number = 1;; ++number) {
     const auto fail = [&](const std::string& why) {
       error = escaped(name, path_shown) + ":" + std::to_string(number) + ": " + why;
       return false;
     };
-    const LineRead got = read_line(in, buffer, line);
-    if (got == LineRead::end) break;
+    bool whole = true;
+    const LineRead got = read_line(in, buffer, line, whole);
+    if (got == LineRead::end) {
+      if (recording && number == 1) {
+        error = escaped(name, path_shown) + ": empty: neither a recording nor a timeline";
+        return false;
+      }
+      break;
+    }
     if (got == LineRead::failed) return fail("cannot be read");
     if (got == LineRead::too_long)
       return fail("line longer than " + std::to_string(max_timeline_line) + " bytes");
+    if (recording && number == 1 && recording_first_line(line, whole)) found.recording = true;
+    // Written as the game went: a line without its end was cut, perhaps
+    // inside a number, and is never taken.
+    if (found.recording && !whole) {
+      found.cut_line = number;
+      break;
+    }
     TimelineEvent e;
     std::string why;
-    if (header && header_words(line, words) && !has_control_byte(line)) {
+    if (recording && header_words(line, words) && !has_control_byte(line)) {
+      found.recording = true;
+      if (ended) return fail("a line after the end");
+      if (words[0] == "end") {
+        int frame = 0;
+        if (words.size() != 2 || !int_in(words[1], 1, 100000000, "end frame", frame, why))
+          return fail(words.size() != 2 ? "\"end\" wants one value" : why);
+        if (!read.empty() && read.back().frame > frame + 1)
+          return fail("the end at frame " + std::to_string(frame) + " comes before frame " +
+                      std::to_string(read.back().frame));
+        found.end_frame = frame;
+        ended = true;
+        continue;
+      }
       if (!read.empty()) return fail("a header line after the events");
-      if (!header(words, why)) return fail(why);
-      ordered = true;
+      if (!recording->header) return fail("unknown header line " + in_quotes(words[0]));
+      if (!recording->header(words, why)) return fail(why);
       continue;
     }
     switch (parse_timeline_line(line, e, why)) {
       case TimelineLine::event:
-        if (ordered && !read.empty() && e.frame < read.back().frame)
+        if (ended) return fail("a line after the end");
+        if (found.recording && !read.empty() && e.frame < read.back().frame)
           return fail("frame " + std::to_string(e.frame) + " comes after frame " +
                       std::to_string(read.back().frame));
         read.push_back(e);
@@ -209,12 +247,17 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<Timel
     }
   }
   out.insert(out.end(), read.begin(), read.end());
+  if (recording) {
+    recording->recording = found.recording;
+    recording->end_frame = found.end_frame;
+    recording->cut_line = found.cut_line;
+  }
   return true;
 }
 
 bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out,
-                        std::string& error, const HeaderLine& header) {
-  if (path == "-") return parse_timeline(std::cin, "stdin", out, error, header);
+                        std::string& error, RecordingLines* recording) {
+  if (path == "-") return parse_timeline(std::cin, "stdin", out, error, recording);
   // A folder opens like a file here and then reads as nothing at all.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -226,7 +269,7 @@ bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out
     error = "cannot read the input " + in_quotes(path, path_shown) + ": " + std::strerror(errno);
     return false;
   }
-  return parse_timeline(file, path, out, error, header);
+  return parse_timeline(file, path, out, error, recording);
 }
 
 std::string event_line(const TimelineEvent& e) {

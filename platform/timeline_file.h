@@ -22,9 +22,11 @@
 // A line is at most max_timeline_line bytes of text, spaces and tabs (the CR
 // of a CRLF file too); a control byte such as NUL makes it malformed.
 //
-// A recording starts with header lines whose first word is not a frame
-// number ("seed 42"); the reader that knows them takes them. In a file with a
-// header the events come in frame order, as a recording writes them.
+// A recording begins with its own first line ("# Orlenvault 1.6 recording:
+// ..."), then header lines whose first word is not a frame number ("seed
+// 42"), then its events in frame order, and ends with "end FRAMES" once the
+// game is over. It is written as the game goes, so a file may stop anywhere:
+// in a recording a last line without its line end is cut and never taken.
 #include <cstddef>
 #include <functional>
 #include <istream>
@@ -46,16 +48,30 @@ TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event, 
 // false with the reason.
 using HeaderLine = std::function<bool(const std::vector<std::string>& words, std::string& why)>;
 
+// What a recording adds to a plain timeline, and what the reader found.
+struct RecordingLines {
+  HeaderLine header;  // offered each header line, before the events
+  // Found: the input is a recording (it begins as one, or has a header
+  // line), "end FRAMES" (0 without it), and the number of a last line
+  // dropped for want of its line end (0 when none was).
+  bool recording = false;
+  int end_frame = 0;
+  long cut_line = 0;
+};
+
 // A whole timeline; on the first malformed or overlong line, or a failed
-// read, returns false with "NAME:LINE: why" in error and nothing added to out.
-// Without `header`, every line that is not skipped must be an event.
+// read, returns false with "NAME:LINE: why" in error and nothing added to
+// out. Without `recording`, every line that is not skipped must be an
+// event. With it, a recording is read by its own rules, and input with
+// nothing at all in it is refused: a recording cut before its first byte
+// is no empty timeline.
 bool parse_timeline(std::istream& in, const std::string& name, std::vector<TimelineEvent>& out,
-                    std::string& error, const HeaderLine& header = {});
+                    std::string& error, RecordingLines* recording = nullptr);
 
 // The timeline in a file, "-" for standard input. Something that is not a
 // readable stream of text (a folder, a device of endless zeros) is an error.
 bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out,
-                        std::string& error, const HeaderLine& header = {});
+                        std::string& error, RecordingLines* recording = nullptr);
 
 // One event as a line, without the line's end: "240 key 13". An axis value
 // is written so that it reads back as exactly the same float.

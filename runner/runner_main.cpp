@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_record.h"
@@ -45,27 +47,29 @@ int main(int argc, char** argv) {
   // before it moves into the program folder.
   recording_tag input;
   if (!opt.input.empty() && !read_recording(opt.input, input, error)) return refuse(error);
+  if (!input.warning.empty())
+    std::fprintf(stderr, "orlenvault-headless: %s\n", input.warning.c_str());
   launch_tag launch;
   if (input.has_start) {
     // A recording: its own seed, best score and options, and its own end.
     if (opt.seed_given) input.seed = opt.seed;
-    if (!opt.frames_given) opt.frames = input.events.empty() ? 1 : input.events.back().frame + 1;
+    if (!opt.frames_given) opt.frames = input.frames();
     launch.replay = &input;
   }
-  if (!opt.record.empty()) {
-    if (!open_recording(opt.record, error)) return refuse(error);
-    launch.record = true;
-  }
-  Recorder recorder;
-  if (!opt.trace.empty() && !recorder.open_trace(opt.trace, error)) return refuse(error);
-  for (ShotRequest shot : opt.shots) {
-    std::error_code ec;
-    shot.path = std::filesystem::absolute(shot.path, ec).string();
+  std::error_code ec;
+  const auto absolute = [&](const std::string& path) {
+    return path.empty() || path == "-" ? path : std::filesystem::absolute(path, ec).string();
+  };
+  const std::string input_path = absolute(opt.input);
+  const std::string record = absolute(opt.record);
+  const std::string trace = absolute(opt.trace);
+  std::vector<ShotRequest> shots = opt.shots;
+  for (ShotRequest& shot : shots) shot.path = absolute(shot.path);
+  if (ec) return refuse("cannot find the current folder: " + ec.message());
+  for (const ShotRequest& shot : shots) {
     const std::filesystem::path folder = std::filesystem::path(shot.path).parent_path();
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
+    if (!std::filesystem::is_directory(folder, ec))
       return refuse("no folder for the shot " + pf::in_quotes(shot.path, pf::path_shown));
-    }
-    recorder.add_shot(shot);
   }
   if (opt.dir.empty()) {
     pf::enter_program_folder(argv[0]);
@@ -73,6 +77,30 @@ int main(int argc, char** argv) {
     return refuse("cannot enter the folder " + pf::in_quotes(opt.dir, pf::path_shown) + ": " +
                   std::strerror(errno));
   }
+
+  // What the run writes never goes over what the game reads, nor over
+  // another of its outputs.
+  std::vector<std::string> read;
+  if (!input_path.empty() && input_path != "-") read.push_back(input_path);
+  std::vector<std::pair<std::string, std::string>> outputs;  // path, what
+  if (!record.empty()) outputs.push_back({record, "recording"});
+  if (!trace.empty()) outputs.push_back({trace, "trace"});
+  for (const ShotRequest& shot : shots) outputs.push_back({shot.path, "shot"});
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (!safe_output(outputs[i].first, read, outputs[i].second, error)) return refuse(error);
+    for (size_t j = 0; j < i; ++j) {
+      if (pf::same_file(outputs[i].first, outputs[j].first))
+        return refuse("the " + outputs[j].second + " and the " + outputs[i].second + " are " +
+                      pf::in_quotes(outputs[i].first, pf::path_shown) + " both");
+    }
+  }
+  if (!record.empty()) {
+    if (!open_recording(record, read, error)) return refuse(error);
+    launch.record = true;
+  }
+  Recorder recorder;
+  if (!trace.empty() && !recorder.open_trace(trace, error)) return refuse(error);
+  for (const ShotRequest& shot : shots) recorder.add_shot(shot);
 
   pf::HeadlessBackend backend;
   backend.set_seed(opt.seed);

@@ -33,7 +33,7 @@ int32_t start_up(const launch_tag& how) {
   keep_files = how.replay ? 0 : 1;
   // A replay's input is there from the first question the game asks.
   if (how.replay) {
-    pf::replay_input(how.replay->events);
+    pf::replay_input(how.replay->events, how.replay->frames());
     pf::fix_rnd_seed(how.replay->seed);
   }
   if (how.record) take_recorded_input();
@@ -51,9 +51,11 @@ int32_t start_up(const launch_tag& how) {
   // The music is the longest file to decode: let it decode while the rest
   // of start-up runs, so the intro's first frame is not held up by it. Not
   // before the display is open: without one, its line is the only one.
-  pf::prefetch_sound(pf::sound_path("music.ogg"), pf::sound_loop);
+  pf::prefetch_sound(pf::sound_path(music_file), pf::sound_loop);
   pf::set_rescue([] {
     if (keep_files) keep_new_best();
+    // The recording ends where the game did, complete, in its place.
+    close_recording();
   });
   pf::set_mask_color(0, 0, 0);
   // Masked, nearest-neighbour pictures: black is see-through, nothing blurs.

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "shell/recording.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <set>
 
 #include "base/options.h"
+#include "base/sound.h"
 #include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/input.h"
 #include "platform/quoting.h"
 #include "platform/timeline_file.h"
@@ -17,8 +19,15 @@
 
 namespace {
 
-std::FILE* out_file = nullptr;
+pf::GrowingFile out_file;
+// A program that ends before its game started (no display, a bad argument
+// after the recording's was taken) takes the file it made away again.
+struct DropUnstarted {
+  ~DropUnstarted();
+} drop_unstarted;
 std::string out_path;
+// A write failed (a full disk): the file keeps the game up to there.
+bool out_stopped = false;
 // Input taken before start-up knew the seed waits here for the header.
 bool header_written = false;
 std::vector<pf::TimelineEvent> early;
@@ -74,36 +83,22 @@ bool option_line(const std::string& key, const std::string& value, options_tag& 
   return true;
 }
 
-// Writing stopped for good (a full disk, say): said once, the game plays on.
-void stop_writing(const char* why) {
-  if (!out_file) return;
-  std::fprintf(stderr, "orlenvault: recording %s stopped: %s\n",
-               pf::in_quotes(out_path, pf::path_shown).c_str(), why);
-  std::fclose(out_file);
-  out_file = nullptr;
+// What a header must hold, in the order it is written.
+constexpr const char* header_keys[] = {"seed",      "best",      "retro_fx", "sound_lvl",
+                                       "sound_vol", "music_lvl", "music_vol"};
+
+// The first lines, written as soon as the file is made: a game killed in
+// its start-up leaves a file that says it is a recording and lacks its
+// header, which is refused rather than replayed as an empty timeline.
+std::string first_lines() {
+  return std::string("# Orlenvault ") + game_version +
+         " recording: replay it with orlenvault --replay FILE or orlenvault-headless --input "
+         "FILE\n" +
+         "format " + std::to_string(recording_format) + "\n";
 }
 
-void write_events(const std::vector<pf::TimelineEvent>& events) {
-  if (!out_file) return;
-  if (!header_written) {
-    early.insert(early.end(), events.begin(), events.end());
-    return;
-  }
-  for (const pf::TimelineEvent& e : events) {
-    const std::string line = pf::event_line(e) + "\n";
-    if (std::fputs(line.c_str(), out_file) < 0) return stop_writing(std::strerror(errno));
-  }
-  // Each frame reaches the file as it is taken: a crash loses no more.
-  if (std::fflush(out_file) != 0) stop_writing(std::strerror(errno));
-}
-
-}  // namespace
-
-std::string recording_header(const recording_tag& r) {
-  std::string text = std::string("# Orlenvault ") + game_version +
-                     " recording: replay it with orlenvault --replay FILE or "
-                     "orlenvault-headless --input FILE\n";
-  text += "seed " + std::to_string(r.seed) + "\n";
+std::string start_lines(const recording_tag& r) {
+  std::string text = "seed " + std::to_string(r.seed) + "\n";
   text += "best " + std::to_string(r.best) + "\n";
   // The options in the words older versions' settings files used.
   const options_tag& o = r.options;
@@ -115,81 +110,147 @@ std::string recording_header(const recording_tag& r) {
   return text;
 }
 
+// Writing stopped for good: said once, the game plays on, and the file
+// keeps every whole frame before.
+void stop_writing(const std::string& why) {
+  if (out_stopped) return;
+  out_stopped = true;
+  std::fprintf(stderr,
+               "orlenvault: recording %s stopped after frame %d: %s; it keeps the game up to "
+               "there\n",
+               pf::in_quotes(out_path, pf::path_shown).c_str(), pf::frames_shown(), why.c_str());
+}
+
+void write_events(const std::vector<pf::TimelineEvent>& events) {
+  if (!out_file.is_open() || out_stopped) return;
+  if (!header_written) {
+    early.insert(early.end(), events.begin(), events.end());
+    return;
+  }
+  // A frame's lines in one piece: a failed write takes the whole frame
+  // back, so the file always ends with a whole line.
+  std::string text;
+  for (const pf::TimelineEvent& e : events) text += pf::event_line(e) + "\n";
+  std::string why;
+  if (!text.empty() && !out_file.append(text, &why)) stop_writing(why);
+}
+
+DropUnstarted::~DropUnstarted() {
+  if (!header_written) out_file.discard();
+}
+
+}  // namespace
+
+int32_t recording_tag::frames() const {
+  if (end_frame > 0) return end_frame;
+  return events.empty() ? 1 : events.back().frame + 1;
+}
+
+std::string recording_header(const recording_tag& r) {
+  return first_lines() + start_lines(r);
+}
+
 bool read_recording(const std::string& path, recording_tag& out, std::string& error) {
   recording_tag r;
-  bool seed_read = false;
-  bool header_read = false;
-  std::set<std::string> levels_read;
-  const pf::HeaderLine header = [&](const std::vector<std::string>& words, std::string& why) {
-    header_read = true;
+  std::set<std::string> read;
+  pf::RecordingLines lines;
+  lines.header = [&](const std::vector<std::string>& words, std::string& why) {
     if (words.size() != 2) {
       why = pf::in_quotes(words[0]) + " wants one value";
       return false;
     }
-    if (words[0] == "seed") {
-      if (seed_read || !whole_int(words[1], r.seed)) {
-        why = "bad seed " + pf::in_quotes(words[1]);
-        return false;
-      }
-      seed_read = true;
-      return true;
-    }
-    if (words[0] == "best") {
-      if (!whole_int(words[1], r.best)) {
-        why = "bad best score " + pf::in_quotes(words[1]);
-        return false;
-      }
-      return true;
-    }
-    bool ok = true;
-    if (!option_line(words[0], words[1], r.options, ok)) {
-      why = "unknown header line " + pf::in_quotes(words[0]);
+    const std::string& key = words[0];
+    const std::string& value = words[1];
+    if (read.count(key)) {
+      why = "a second " + pf::in_quotes(key) + " line";
       return false;
     }
-    if (!ok) why = pf::in_quotes(words[1]) + " is no value for " + words[0];
-    levels_read.insert(words[0]);
+    read.insert(key);
+    bool ok = true;
+    if (key == "format") {
+      ok = int_in(value, 1, 1000000, r.format);
+      if (ok && r.format > recording_format) {
+        why = "made by a newer version (format " + std::to_string(r.format) + ")";
+        return false;
+      }
+    } else if (key == "seed") {
+      ok = whole_int(value, r.seed);
+    } else if (key == "best") {
+      ok = whole_int(value, r.best);
+    } else if (!option_line(key, value, r.options, ok)) {
+      why = "unknown header line " + pf::in_quotes(key);
+      return false;
+    }
+    if (!ok) why = pf::in_quotes(value) + " is no value for " + key;
     return ok;
   };
-  if (!pf::read_timeline_file(path, r.events, error, header)) return false;
-  // A level and its volume go together; each pair is taken whole or not at all.
-  const options_tag start;
-  if (!(levels_read.count("sound_lvl") && levels_read.count("sound_vol"))) {
-    r.options.sound_lvl = start.sound_lvl;
-    r.options.sound_vol = start.sound_vol;
-  }
-  if (!(levels_read.count("music_lvl") && levels_read.count("music_vol"))) {
-    r.options.music_lvl = start.music_lvl;
-    r.options.music_vol = start.music_vol;
-  }
-  r.has_start = header_read;
-  if (r.has_start && !seed_read) {
-    error = pf::escaped(path, pf::path_shown) + ": a recording without its seed";
-    return false;
+  if (!pf::read_timeline_file(path, r.events, error, &lines)) return false;
+  const std::string name = pf::escaped(path, pf::path_shown);
+  r.has_start = lines.recording;
+  if (r.has_start) {
+    // A header cut short (a game killed in its start-up) or missing is no
+    // recording to replay, and no timeline to play as the player's own.
+    bool any = false;
+    for (const char* key : header_keys) any = any || read.count(key);
+    for (const char* key : header_keys) {
+      if (read.count(key)) continue;
+      error = name + (any ? std::string(": a recording without its ") + key + " line"
+                          : std::string(": a recording without its header (cut short?)"));
+      return false;
+    }
+    r.end_frame = lines.end_frame;
+    if (lines.cut_line > 0) {
+      r.warning = name + ":" + std::to_string(lines.cut_line) +
+                  ": cut short inside this line; replaying the whole lines before it";
+    } else if (r.format >= 2 && r.end_frame == 0) {
+      r.warning = name + ": cut short (no end line); replaying what it holds";
+    }
   }
   out = std::move(r);
   return true;
 }
 
-bool open_recording(const std::string& path, std::string& error) {
-  out_file = std::fopen(path.c_str(), "w");
-  if (!out_file) {
-    error = "cannot write the recording " + pf::in_quotes(path, pf::path_shown) + ": " +
-            std::strerror(errno);
+bool safe_output(const std::string& path, const std::vector<std::string>& also,
+                 const std::string& what, std::string& error) {
+  const std::string shown = pf::in_quotes(path, pf::path_shown);
+  if (!pf::plain_file_or_nothing(path)) {
+    error = "will not write the " + what + " to " + shown + ": it is not a plain file";
+    return false;
+  }
+  std::vector<std::string> read = {pf::user_path("hiscore.dat"), pf::user_path("settings.txt")};
+  for (const char* name : sound_files) read.push_back(pf::sound_path(name));
+  read.insert(read.end(), also.begin(), also.end());
+  for (const std::string& f : read) {
+    if (!pf::same_file(path, f)) continue;
+    error = "will not write the " + what + " over " + shown + ": the game reads that file (" +
+            pf::in_quotes(pf::native_path(f), pf::path_shown) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool open_recording(const std::string& path, const std::vector<std::string>& also,
+                    std::string& error) {
+  if (!safe_output(path, also, "recording", error)) return false;
+  std::string why;
+  if (!out_file.open(path, &why) || !out_file.append(first_lines(), &why)) {
+    error = "cannot write the recording " + pf::in_quotes(path, pf::path_shown) + ": " + why;
     return false;
   }
   out_path = path;
+  out_stopped = false;
   header_written = false;
   early.clear();
   return true;
 }
 
 int32_t take_recorded_input() {
-  if (out_file) pf::record_input(write_events);
+  if (out_file.is_open()) pf::record_input(write_events);
   return 0;
 }
 
 int32_t start_recording() {
-  if (!out_file) return 0;
+  if (!out_file.is_open()) return 0;
   recording_tag r;
   r.seed = pf::rnd_seed();
   r.best = player->best_sc;
@@ -198,8 +259,9 @@ int32_t start_recording() {
   r.options.sound_vol = sound_vol;
   r.options.music_lvl = music_lvl;
   r.options.music_vol = music_vol;
-  if (std::fputs(recording_header(r).c_str(), out_file) < 0 || std::fflush(out_file) != 0) {
-    stop_writing(std::strerror(errno));
+  std::string why;
+  if (!out_file.append(start_lines(r), &why)) {
+    stop_writing(why);
     return 0;
   }
   header_written = true;
@@ -209,10 +271,20 @@ int32_t start_recording() {
 }
 
 int32_t close_recording() {
-  if (out_file && std::fclose(out_file) != 0)
-    std::fprintf(stderr, "orlenvault: recording %s not complete: %s\n",
-                 pf::in_quotes(out_path, pf::path_shown).c_str(), std::strerror(errno));
-  out_file = nullptr;
+  if (!out_file.is_open()) return 0;
+  if (!header_written) {
+    // Over before its game began: the file it was to replace stays as it was.
+    out_file.discard();
+    return 0;
+  }
+  std::string why;
+  // Only a recording whose every frame went in says it is complete.
+  if (!out_stopped && !out_file.append("end " + std::to_string(pf::frames_shown()) + "\n", &why))
+    stop_writing(why);
+  if (!out_file.finish(&why))
+    std::fprintf(stderr, "orlenvault: recording %s not put in place: %s; it is in %s\n",
+                 pf::in_quotes(out_path, pf::path_shown).c_str(), why.c_str(),
+                 pf::in_quotes(out_file.part_path(), pf::path_shown).c_str());
   header_written = false;
   early.clear();
   return 0;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Recorded games. A recording is a timeline with a header: the seed, the
-// best score and the options the game started with, then every input event
-// with the frame it took effect in. It is written as the game goes, so a
-// crash loses at most the last frame's input, and replays the same game
-// frame for frame in the headless runner and in the window.
+// Recorded games. A recording is a timeline with a header: its format, the
+// seed, the best score and the options the game started with, then every
+// input event with the frame it took effect in, and "end FRAMES" once the
+// game is over. It is written as the game goes, into "FILE.part" beside
+// FILE, so a crash loses at most the last frame's input and never the file
+// that was there; the game's end moves it over FILE. It replays the same
+// game frame for frame in the headless runner and in the window.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,30 +24,55 @@ struct options_tag {
   float music_vol = 1.0f;
 };
 
+// The format this version writes. A recording without a format line is of
+// format 1, made before there was one, and reads as it always did.
+constexpr int32_t recording_format = 2;
+
 struct recording_tag {
   bool has_start = false;  // a header was read; a plain timeline has none
+  int32_t format = 1;
   int32_t seed = 1;
   int32_t best = 0;  // the best score at the start
   options_tag options;
   std::vector<pf::TimelineEvent> events;
+  int32_t end_frame = 0;  // the frames its game ran, from its end line; 0 without one
+  // One line to say before the replay when the recording was cut short.
+  std::string warning;
+
+  // How many frames a replay runs: to the end line, or to one frame after
+  // the last event.
+  int32_t frames() const;
 };
 
 // Reads a recording, or a plain timeline, from a file ("-": standard input).
-// False with "FILE:LINE: why" for anything damaged, truncated mid-line or
-// hostile; a header must name the seed, and its events come in frame order.
+// False with "FILE:LINE: why" for anything damaged or hostile, for a
+// recording of a newer format ("made by a newer version (format 3)") and
+// for one whose header is missing or cut. A recording cut short (no end
+// line, or a last line without its line end) replays its whole lines, and
+// `warning` says so; what may be cut inside a number is never taken.
 bool read_recording(const std::string& path, recording_tag& out, std::string& error);
 
 // The recording's text up to its first event.
 std::string recording_header(const recording_tag& r);
 
-// Makes the file a recording of this run is written to; false with the
-// reason when it cannot be made (nothing is started then).
-bool open_recording(const std::string& path, std::string& error);
+// False with the reason when writing `path` could destroy a file the game
+// reads (the best score, the settings, a sound, or any of `also`), however
+// the path spells it, or when something other than a plain file (a folder,
+// a pipe, a device) is there. `what` names the output in the reason.
+bool safe_output(const std::string& path, const std::vector<std::string>& also,
+                 const std::string& what, std::string& error);
+
+// Makes "path.part" for the recording of this run, once safe_output has let
+// the path through; false with the reason when it cannot be made (nothing is
+// started then). `also`: more files the run reads.
+bool open_recording(const std::string& path, const std::vector<std::string>& also,
+                    std::string& error);
 // Before the game's first question about input: from here on the input is
 // taken for the recording, once a frame.
 int32_t take_recorded_input();
 // Once start-up knows the seed, the best score and the options: writes the
 // header, then each frame's input as the game takes it.
 int32_t start_recording();
-// The game's exit: what is written is complete.
+// The game's end, however it came: the end line, then the recording is
+// moved over its file. One line on stderr when that cannot be done.
 int32_t close_recording();

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The program's command line: --help and --version answer and leave, and a
 # mistake is refused with status 2 before any window is tried (so no display
-# is needed for any of this).
+# is needed for any of this): an unknown argument, a recording aimed at a
+# file the game reads or at something that is no plain file, a recording
+# to replay that is empty, cut in its header or of a newer format.
 # Usage: program_cli.sh BUILD_DIR
 set -uo pipefail
 build="$(cd "${1:?usage: program_cli.sh BUILD_DIR}" && pwd)"
@@ -43,6 +45,48 @@ done
 run $'--\e[2Jboom'
 [ "$status" -eq 2 ] || fail "escape argument gave status $status"
 grep -q $'\e' "$work/err" && fail "an escape byte reached stderr"
+
+# --- Recordings: what is refused, before any window -----------------------------
+# A copy of the program beside its data, with a best score and settings to lose.
+game="$work/game/orlenvault"
+mkdir -p "$work/game" && cp "$build/orlenvault" "$work/game/" && cp -r "$build/data" "$work/game/data" ||
+  exit 1
+printf '\xf4\x01\x00\x00' >"$work/game/data/hiscore.dat"
+printf 'full_screen 0\nwindow_width 800\nwindow_height 600\n' >"$work/game/data/settings.txt"
+ln -s "$work/game/data/hiscore.dat" "$work/score-link"
+mkfifo "$work/pipe"
+mkdir "$work/folder"
+echo "a game cut short" >"$work/old.rec.part"
+first='# Orlenvault 1.6 recording: replay it with orlenvault --replay FILE'
+printf '' >"$work/empty.rec"
+printf '%s\nformat 2\n' "$first" >"$work/killed.rec"
+printf '%s\nformat 3\nseed 1\n' "$first" >"$work/newer.rec"
+snapshot() { cat "$work/game/data/hiscore.dat" "$work/game/data/settings.txt" | od -c; ls "$work"; }
+before=$(snapshot)
+# name | folder to start in | arguments | part of the one line said
+while IFS='|' read -r -u 3 name from args says; do
+  # shellcheck disable=SC2086
+  (cd "$from" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$game" $args >"$work/out" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+  [ "$status" -eq 2 ] || fail "$name: status $status ($err)"
+  [ "$(grep -c . "$work/err")" -eq 1 ] || fail "$name: not one line: $err"
+  grep -qF -- "$says" <<<"$err" || fail "$name: '$says' not said: $err"
+  grep -qi "display" <<<"$err" && fail "$name: went as far as the display: $err"
+  [ "$(snapshot)" = "$before" ] || fail "$name: a file changed"
+done 3<<EOF
+the best score|$work|--record $work/game/data/hiscore.dat|the game reads that file
+the settings from the data folder|$work/game/data|--record ./settings.txt|the game reads that file
+the best score through a link|$work|--record score-link|the game reads that file
+a sound|$work/game|--record data/../data/expld.ogg|the game reads that file
+a pipe|$work|--record pipe|not a plain file
+a folder|$work|--record folder|not a plain file
+a recording cut short before|$work|--record old.rec|is there already
+an empty recording|$work|--replay empty.rec|empty
+a game killed in its start-up|$work|--replay killed.rec|without its header
+a newer version's recording|$work|--replay newer.rec|made by a newer version (format 3)
+EOF
+[ "$(cat "$work/old.rec.part")" = "a game cut short" ] || fail "the .part left before was changed"
 
 if [ "$failed" -gt 0 ]; then
   echo "program command line: $failed check(s) failed" >&2

@@ -7,7 +7,9 @@
 # twice. The replay must reach what the real game reached: the best score
 # in its file and on its screen, and the score line (score, best score,
 # level) the real game showed on the title at the end, pixel for pixel. The
-# two replays' traces must be the same.
+# two replays' traces must be the same. A copy cut short replays in the
+# window until it runs out and no further; a game killed while recording
+# over an older recording leaves that one whole and its own in FILE.part.
 # Usage: recorded_game.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "${1:?usage: recorded_game.sh BUILD_DIR}" && pwd)
@@ -76,4 +78,36 @@ differing=$(compare -metric AE "$work/real_line.png" "$work/replayed_line.png" n
 [ "$differing" = 0 ] ||
   fail "the score line on the real title and in the replay's last frame differ in $differing pixels (replay: score $score, best $best, level $level)"
 echo "real game: best $kept; replay: $frames frames, score $score, level $level, best $best"
+grep -q '^end [0-9]' "$work/game.rec" || fail "the recording of a finished game has no end line"
+
+# --- Cut short, replayed in the window ----------------------------------------
+# Without its end line and its last event (Esc on the title), as a game
+# killed there leaves it: the window's replay stops at the end of what it
+# holds, says so in one line, and does not wait for Esc.
+grep -v '^end ' "$work/game.rec" | head -n -1 >"$work/cut.rec"
+start_game "$work/game/orlenvault" --replay "$work/cut.rec"
+if await_exit 600; then
+  [ "$game_status" = 0 ] || fail "the cut recording's replay left with status $game_status"
+  grep -q 'cut short' "$work/game.err" || fail "the replay did not say its recording was cut short"
+  grep -q 'the replay is over' "$work/game.err" || fail "the replay did not say it was over"
+else
+  fail "the window's replay of a cut recording did not end by itself"
+  end_game
+fi
+
+# --- Killed while recording over an older recording ----------------------------
+# The older one stays whole; the game so far is in the .part file and replays.
+cp "$work/game.rec" "$work/older.rec"
+start_game "$work/game/orlenvault" --record "$work/game.rec"
+to_title || fail "no title to kill the game on (screen: $shown)"
+kill -KILL "$game_pid" 2>/dev/null
+await_exit 100 2>/dev/null
+cmp -s "$work/game.rec" "$work/older.rec" || fail "a killed game changed the recording it was to replace"
+if [ -f "$work/game.rec.part" ]; then
+  timeout 120 "$build/orlenvault-headless" --dir "$work/replay1" --input "$work/game.rec.part" \
+    >/dev/null 2>"$work/part.err" || fail "the killed game's .part did not replay: $(head -c 300 "$work/part.err")"
+  grep -q 'cut short' "$work/part.err" || fail "the .part replayed without saying it was cut short"
+else
+  fail "a killed game left no .part file"
+fi
 finish recorded_game

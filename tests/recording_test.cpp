@@ -6,8 +6,12 @@
 #include "shell/recording.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,28 +160,45 @@ TEST_F(Recording, ReplayStartsFromTheRecordedBestScoreAndOptionsAndWritesNothing
 }
 
 TEST_F(Recording, DamagedRecordingsAreRefusedByFileAndLine) {
-  const std::string head = "# Orlenvault 1.6 recording\nseed 5\nbest 0\n";
+  const std::string first = "# Orlenvault 1.6 recording: replay it with orlenvault --replay FILE\n";
+  const std::string start =
+      "seed 5\nbest 0\nretro_fx 0\nsound_lvl 10\nsound_vol 1\nmusic_lvl 10\nmusic_vol 1\n";
+  const std::string head = first + "format 2\n" + start;  // events from line 10
   const struct {
     const char* name;
     std::string text;
-    const char* says;  // part of the message, after "FILE:"
+    const char* says;  // part of the message, after "FILE"
   } cases[] = {
       {"frames going backwards", head + "10 key 27\n9 key 13\n",
-       ":5: frame 9 comes after frame 10"},
-      {"an unknown event", head + "10 dance\n", ":4: unknown event"},
-      {"a huge frame", head + "99999999999 key 13\n", ":4: frame"},
-      {"a key out of range", head + "10 key 256\n", ":4: key code 256"},
-      {"a bad seed", "seed forty\n", ":1: bad seed"},
-      {"no seed", "best 3\n10 key 27\n", ": a recording without its seed"},
-      {"an option out of range", head + "sound_lvl 12\n", ":4: "},
-      {"a window in a recording", head + "full_screen 0\n", ":4: "},
-      {"a header line among the events", head + "10 key 27\nbest 9\n", ":5: a header line after"},
+       ":11: frame 9 comes after frame 10"},
+      {"an unknown event", head + "10 dance\n", ":10: unknown event"},
+      {"a huge frame", head + "99999999999 key 13\n", ":10: frame"},
+      {"a key out of range", head + "10 key 256\n", ":10: key code 256"},
+      {"a bad seed", "seed forty\n", ":1: \"forty\" is no value for seed"},
+      {"a second seed", head + "seed 6\n", ":10: a second \"seed\" line"},
+      {"no seed", first + "best 3\n10 key 27\n", ": a recording without its seed line"},
+      {"an option out of range", first + "sound_lvl 12\n", ":2: \"12\" is no value"},
+      {"a window in a recording", head + "full_screen 0\n", ":10: unknown header line"},
+      {"a header line among the events", head + "10 key 27\nbest 9\n", ":11: a header line after"},
+      // From a version to come: said as such, whatever else it holds.
+      {"a newer format", first + "format 3\nspeed 2\n", ":2: made by a newer version (format 3)"},
+      {"a line after the end", head + "10 key 27\nend 10\n11 key 13\n",
+       ":12: a line after the end"},
+      {"an end before its events", head + "30 key 27\nend 10\n",
+       ":11: the end at frame 10 comes before frame 30"},
+      // A game killed in its start-up: no header, or part of one. Never a
+      // plain timeline that would play and write the player's files.
+      {"nothing at all", "", ": empty"},
+      {"only the first lines", first + "format 2\n", ": a recording without its header"},
+      {"cut inside the first line", first.substr(0, 9), ": a recording without its header"},
+      {"cut inside the header", head.substr(0, head.size() - 6),
+       ": a recording without its music_vol line"},
       {"binary junk",
        std::string("seed 5\n\x7f"
-                   "ELF\x02\x01\x01\0\0",
-                   16),
+                   "ELF\x02\x01\x01\0\0\n",
+                   17),
        ":2: "},
-      {"a very long line", head + "10 key " + std::string(10000, '1') + "\n", ":4: line longer"},
+      {"a very long line", head + "10 key " + std::string(10000, '1') + "\n", ":10: line longer"},
   };
   const std::string before = players_files(replayed_);
   for (const auto& c : cases) {
@@ -190,6 +211,218 @@ TEST_F(Recording, DamagedRecordingsAreRefusedByFileAndLine) {
     EXPECT_EQ(r.trace.frames(), 0) << "a frame was played";
     EXPECT_EQ(players_files(replayed_), before);
   }
+}
+
+// A recording made now, whole: its bytes and what it reads as.
+struct MadeRecording {
+  std::string text;
+  recording_tag read;
+};
+
+// A short game with a bomb, recorded by the runner in `dir`.
+MadeRecording made_recording(const std::string& dir) {
+  const int g = drop_frame(cached_run(game(start_game_input(), 280, 1)).trace, 8);
+  std::ofstream(dir + "/input.txt") << start_game_input() + fire_at(g);
+  MadeRecording m;
+  const RunnerRun played = runner(dir, "--seed 1 --frames " + std::to_string(g + 20) + " --input " +
+                                           dir + "/input.txt --record " + dir + "/game.rec");
+  EXPECT_EQ(played.status, 0) << played.errors;
+  m.text = read_text(dir + "/game.rec");
+  std::string error;
+  EXPECT_TRUE(read_recording(dir + "/game.rec", m.read, error)) << error;
+  return m;
+}
+
+// Cut at every byte, as a full disk or a killed game may leave a recording:
+// each cut is refused for its missing header or replays a start of the very
+// game recorded, never a different one (a seed or a key cut short inside
+// its number); only the whole recording reads without a warning.
+TEST_F(Recording, EveryCutReplaysWhatItHoldsOrIsRefused) {
+  const MadeRecording whole = made_recording(played_);
+  ASSERT_TRUE(whole.read.has_start);
+  EXPECT_EQ(whole.read.warning, "");
+  EXPECT_EQ(whole.read.format, recording_format);
+  ASSERT_GT(whole.read.end_frame, 0) << whole.text;
+  ASSERT_GE(whole.read.events.size(), 3u);
+  const std::string file = played_ + "/cut.rec";
+  int refused = 0, replayed = 0;
+  for (size_t at = 0; at <= whole.text.size(); ++at) {
+    SCOPED_TRACE("cut at byte " + std::to_string(at));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.text.substr(0, at);
+    recording_tag r;
+    std::string error;
+    if (!read_recording(file, r, error)) {
+      ++refused;
+      const bool header = error.find("without its") != std::string::npos ||
+                          error.find(": empty") != std::string::npos;
+      EXPECT_TRUE(header) << error;
+      continue;
+    }
+    ++replayed;
+    ASSERT_TRUE(r.has_start) << "a cut recording read as a plain timeline";
+    EXPECT_EQ(r.seed, whole.read.seed);
+    EXPECT_EQ(r.best, whole.read.best);
+    EXPECT_EQ(r.options.sound_vol, whole.read.options.sound_vol);
+    EXPECT_EQ(r.options.music_vol, whole.read.options.music_vol);
+    ASSERT_LE(r.events.size(), whole.read.events.size());
+    EXPECT_TRUE(std::equal(r.events.begin(), r.events.end(), whole.read.events.begin()))
+        << "a cut replays other input than the game had";
+    EXPECT_EQ(r.warning.empty(), at == whole.text.size()) << r.warning;
+    EXPECT_EQ(r.warning.find('\n'), std::string::npos);
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(replayed, 0);
+}
+
+// The runner replays a cut recording to one frame after its last whole
+// event, the same game frame for frame as far as it goes, says so in one
+// line, and writes none of the player's files.
+TEST_F(Recording, ACutRecordingReplaysItsWholeLines) {
+  const MadeRecording whole = made_recording(played_);
+  const RunnerRun full = runner(replayed_, "--input " + played_ + "/game.rec");
+  ASSERT_EQ(full.status, 0) << full.errors;
+  EXPECT_EQ(full.errors, "");
+  EXPECT_EQ(full.trace.frames(), whole.read.end_frame);
+  // Cut inside the line of the last event: only the events before it stay.
+  const size_t last_line = whole.text.rfind('\n', whole.text.rfind("\nend ") - 1);
+  const std::string cut = whole.text.substr(0, last_line + 4);
+  std::ofstream(played_ + "/cut.rec", std::ios::binary) << cut;
+  const std::string before = players_files(replayed_);
+  const RunnerRun r = runner(replayed_, "--input " + played_ + "/cut.rec");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+  EXPECT_NE(r.errors.find("cut short"), std::string::npos) << r.errors;
+  const pf::TimelineEvent& kept = whole.read.events[whole.read.events.size() - 2];
+  ASSERT_EQ(r.trace.frames(), kept.frame + 1);
+  for (int n = 1; n <= r.trace.frames(); ++n)
+    ASSERT_EQ(r.trace.lines[n - 1], full.trace.lines[n - 1]) << "presentation " << n;
+  EXPECT_EQ(players_files(replayed_), before);
+}
+
+// What a recording is written to: never over a file the game reads or
+// another output of the run, however the path spells it, and never into
+// something that is not a plain file; each refusal is status 2 and one
+// line before anything runs, and leaves every file as it was.
+TEST_F(Recording, OutputsNeverGoOverTheGamesFiles) {
+  const std::string d = played_ + "/data";
+  std::ofstream(d + "/hiscore.dat", std::ios::binary).write("\xf4\x01\x00\x00", 4);
+  std::ofstream(d + "/settings.txt") << "full_screen 0\n";
+  std::ofstream(played_ + "/input.txt") << "2 key 27\n";
+  fs::create_symlink(d + "/settings.txt", played_ + "/link.txt");
+  fs::create_hard_link(d + "/hiscore.dat", played_ + "/hard.dat");
+  ASSERT_EQ(::mkfifo((played_ + "/pipe").c_str(), 0644), 0);
+  std::ofstream(played_ + "/old.rec") << "an older recording\n";
+  std::ofstream(played_ + "/old.rec.part") << "a game cut short\n";
+  const std::string in = " --input " + played_ + "/input.txt";
+  const struct {
+    const char* name;
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"the best score", "--record " + d + "/hiscore.dat", "the game reads that file"},
+      {"the best score, spelt otherwise", "--record " + d + "/../data/./hiscore.dat",
+       "the game reads that file"},
+      {"the best score through a hard link", "--record " + played_ + "/hard.dat",
+       "the game reads that file"},
+      {"the settings through a symbolic link", "--record " + played_ + "/link.txt",
+       "the game reads that file"},
+      {"a sound", "--record " + d + "/music.ogg", "the game reads that file"},
+      {"the best score not made yet", "--record " + replayed_ + "/data/hiscore.dat",
+       "the game reads that file"},
+      {"the input", "--record " + played_ + "/input.txt", "the game reads that file"},
+      {"a trace over the settings", "--trace " + d + "/settings.txt", "the game reads that file"},
+      {"a shot over the best score", "--shot 1:" + d + "/hiscore.dat", "the game reads that file"},
+      {"the trace and the recording", "--record " + played_ + "/t --trace " + played_ + "/t",
+       "are \""},
+      {"a pipe", "--record " + played_ + "/pipe", "not a plain file"},
+      {"a folder", "--record " + d, "not a plain file"},
+      {"a device", "--trace /dev/null", "not a plain file"},
+      {"a recording cut short before", "--record " + played_ + "/old.rec", "is there already"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = players_files(played_) + players_files(replayed_);
+    // The game folder is `replayed_` for the case of a file not made yet,
+    // else `played_`.
+    const std::string dir =
+        std::string(c.name) == "the best score not made yet" ? replayed_ : played_;
+    const RunnerRun r = runner(dir, c.args + in);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("orlenvault-headless:", 1), std::string::npos) << r.errors;
+    EXPECT_EQ(players_files(played_) + players_files(replayed_), before);
+  }
+  EXPECT_EQ(read_text(played_ + "/old.rec"), "an older recording\n");
+  EXPECT_EQ(read_text(played_ + "/old.rec.part"), "a game cut short\n");
+  EXPECT_FALSE(fs::exists(played_ + "/hard.dat.part"));
+}
+
+// A run killed outright leaves the file it was to replace as it was, and
+// its game so far in FILE.part, which replays what it holds.
+TEST_F(Recording, AKilledRunLeavesTheOldFileAndAPartThatReplays) {
+  std::ofstream(played_ + "/game.rec") << "the last game\n";
+  std::string input = "2 key 27\n";
+  for (int f = 10; f < 100000; f += 10)
+    input += std::to_string(f) + " move 300 " + std::to_string(f % 400) + "\n";
+  std::ofstream(played_ + "/input.txt") << input;
+  const std::string part = played_ + "/game.rec.part";
+  const std::string cmd = std::string(OV_BINARY_DIR) + "/orlenvault-headless --dir " + played_ +
+                          " --frames 100000 --input " + played_ + "/input.txt --record " + played_ +
+                          "/game.rec >/dev/null 2>&1 & echo $!";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  int pid = 0;
+  ASSERT_EQ(std::fscanf(p, "%d", &pid), 1);
+  ::pclose(p);
+  // Until a few frames of moves are in; bounded by polls, not by a clock.
+  for (int poll = 0; poll < 3000; ++poll) {
+    const std::string now = read_text(part);
+    if (std::count(now.begin(), now.end(), '\n') >= 20) break;
+    ::usleep(20000);
+  }
+  ::kill(pid, SIGKILL);
+  for (int poll = 0; poll < 500 && ::kill(pid, 0) == 0; ++poll) ::usleep(20000);
+  EXPECT_EQ(read_text(played_ + "/game.rec"), "the last game\n");
+  ASSERT_TRUE(fs::exists(part));
+  recording_tag r;
+  std::string error;
+  ASSERT_TRUE(read_recording(part, r, error)) << error;
+  EXPECT_TRUE(r.has_start);
+  EXPECT_NE(r.warning.find("cut short"), std::string::npos);
+  const RunnerRun replayed = runner(replayed_, "--input " + part);
+  EXPECT_EQ(replayed.status, 0) << replayed.errors;
+  EXPECT_EQ(replayed.trace.frames(), r.frames());
+}
+
+// A full disk stops the recording after its last whole frame: the game
+// plays on, one line says so, and the file, put in place at the end,
+// replays what it holds.
+TEST_F(Recording, AWriteThatFailsCutsBackToTheLastWholeLine) {
+  std::string input = "2 key 27\n";
+  for (int f = 10; f < 600; f += 2)
+    input += std::to_string(f) + " move 300 " + std::to_string(f % 400) + "\n";
+  std::ofstream(played_ + "/input.txt") << input;
+  // Under a file size limit of 2 KB, with the signal it would bring ignored.
+  const std::string cmd = "(ulimit -f 2; trap '' XFSZ; exec " + std::string(OV_BINARY_DIR) +
+                          "/orlenvault-headless --dir " + played_ + " --frames 600 --input " +
+                          played_ + "/input.txt --record " + played_ + "/game.rec) 2>" + played_ +
+                          "/err.txt";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << read_text(played_ + "/err.txt");
+  const std::string said = read_text(played_ + "/err.txt");
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("stopped after frame"), std::string::npos) << said;
+  const std::string text = read_text(played_ + "/game.rec");
+  ASSERT_FALSE(text.empty());
+  EXPECT_LE(text.size(), 2048u);
+  EXPECT_EQ(text.back(), '\n') << "the recording ends inside a line";
+  EXPECT_EQ(text.find("\nend "), std::string::npos) << "a cut recording says it is complete";
+  EXPECT_FALSE(fs::exists(played_ + "/game.rec.part"));
+  recording_tag r;
+  std::string error;
+  ASSERT_TRUE(read_recording(played_ + "/game.rec", r, error)) << error;
+  EXPECT_NE(r.warning.find("cut short"), std::string::npos);
+  EXPECT_GT(r.events.size(), 10u);
 }
 
 TEST(RecordingHeader, ReadsBackWhatItWrote) {

@@ -49,7 +49,9 @@ RunResult run_headless(const Scenario& s) {
   std::ofstream(input) << s.input;
   std::ostringstream cmd;
   cmd << OV_BINARY_DIR << "/orlenvault-headless --dir " << run.dir << " --seed " << s.seed
-      << " --frames " << s.frames << " --input " << input << " --trace " << trace;
+      << " --frames " << s.frames << " --trace " << trace;
+  // No input at all is no empty file: that would be a recording cut short.
+  if (!s.input.empty()) cmd << " --input " << input;
   for (int n : s.shots) cmd << " --shot " << n << ":" << run.dir << "/shot_" << n << ".png";
   cmd << " 2>" << errors;
   const int rc = std::system(cmd.str().c_str());

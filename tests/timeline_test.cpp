@@ -162,6 +162,53 @@ TEST(Timeline, LinesHaveALengthCap) {
   }
 }
 
+// A recording is told from a plain timeline by its first line or a header
+// line; in a recording only whole lines count, and "end FRAMES" closes it.
+// A plain timeline keeps a last line without its line end, as an editor may
+// leave it.
+TEST(Timeline, RecordingsByTheirOwnRules) {
+  const std::string first = "# Orlenvault 1.6 recording: replay it\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // empty: read
+    bool recording;
+    size_t events;
+    int end_frame;
+    long cut_line;
+  };
+  const Case cases[] = {
+      {"plain, last line without its end", "1 plug\n3 key 13", "", false, 2, 0, 0},
+      {"plain, a comment of its own first", "# Orlenvault, a test\n1 plug\n", "", false, 1, 0, 0},
+      {"whole recording", first + "seed 1\n2 plug\n5 key 13\nend 9\n", "", true, 2, 9, 0},
+      {"cut inside a number", first + "seed 1\n2 plug\n5 key 1", "", true, 1, 0, 4},
+      {"cut inside the end line", first + "seed 1\n2 plug\nend 1", "", true, 1, 0, 4},
+      {"cut after a whole line", first + "seed 1\n2 plug\n", "", true, 1, 0, 0},
+      {"cut in the first line", "# Orlen", "", true, 0, 0, 1},
+      {"a header line first", "seed 1\n2 plug\n", "", true, 1, 0, 0},
+      {"an event at the frame after the end", first + "4 close\nend 3\n", "", true, 1, 3, 0},
+      {"nothing", "", "t: empty: neither a recording nor a timeline", false, 0, 0, 0},
+      {"an end without its frame", first + "end\n", "t:2: \"end\" wants one value", false, 0, 0, 0},
+      {"a line after the end", first + "end 3\n# fine\n2 plug\n", "t:4: a line after the end",
+       false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    std::vector<pf::TimelineEvent> events;
+    std::string error;
+    pf::RecordingLines found;
+    found.header = [](const std::vector<std::string>&, std::string&) { return true; };
+    EXPECT_EQ(pf::parse_timeline(in, "t", events, error, &found), *c.error == 0) << error;
+    EXPECT_EQ(error, c.error);
+    if (*c.error) continue;
+    EXPECT_EQ(found.recording, c.recording);
+    EXPECT_EQ(events.size(), c.events);
+    EXPECT_EQ(found.end_frame, c.end_frame);
+    EXPECT_EQ(found.cut_line, c.cut_line);
+  }
+}
+
 // A stream whose read fails, as standard input redirected from a folder does.
 class FailingBuffer : public std::streambuf {
   int_type underflow() override { throw std::runtime_error("read failed"); }

@@ -64,7 +64,8 @@ class HeadlessBackend : public Backend {
   double now_precise_ms() override { return static_cast<double>(clock_ms_); }
   void sleep_ms(int64_t ms) override;
   void record_input(InputSink sink) override { sink_ = std::move(sink); }
-  void replay_input(const std::vector<TimelineEvent>& events) override { queue(events); }
+  // The runner ends the run itself (close_after), as --frames says.
+  void replay_input(const std::vector<TimelineEvent>& events, int) override { queue(events); }
 
  private:
   void deliver(InputState& in, bool waiting);

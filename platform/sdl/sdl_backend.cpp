@@ -72,7 +72,16 @@ void SdlBackend::frame_presented() {
   // A recording takes the player's input here, where a replay delivers it:
   // what the game saw in frame F is exactly what the replay gives frame F.
   if (recording_) take_recorded_input(input_state());
-  if (replaying_) replay_.presented(presented_);
+  if (replaying_) {
+    replay_.presented(presented_);
+    // Over, even when the recording was cut short before its game ended:
+    // the replay stops rather than idle until Esc.
+    if (presented_ == replay_end_) {
+      input_state().close_requested = true;
+      std::fprintf(stderr, "orlenvault: the replay is over: its recording ends at frame %d\n",
+                   presented_);
+    }
+  }
 }
 
 void SdlBackend::handle(const SDL_Event& e, InputState& in) {
@@ -137,9 +146,10 @@ void SdlBackend::record_input(InputSink sink) {
   recording_ = std::move(sink);
 }
 
-void SdlBackend::replay_input(const std::vector<TimelineEvent>& events) {
+void SdlBackend::replay_input(const std::vector<TimelineEvent>& events, int end_frame) {
   replaying_ = true;
   replay_.queue(events);
+  replay_end_ = end_frame;
 }
 
 void SdlBackend::choose_window(const WindowChoice& choice) {

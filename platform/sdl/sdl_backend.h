@@ -41,7 +41,7 @@ class SdlBackend : public Backend {
   void sleep_ms(int64_t ms) override;
   void before_abrupt_exit() override;
   void record_input(InputSink sink) override;
-  void replay_input(const std::vector<TimelineEvent>& events) override;
+  void replay_input(const std::vector<TimelineEvent>& events, int end_frame) override;
 
   void choose_window(const WindowChoice& choice) override;
   WindowChoice current_window() override;
@@ -67,6 +67,7 @@ class SdlBackend : public Backend {
   InputSink recording_;  // set while recording
   bool replaying_ = false;
   TimelinePlayer replay_;  // the recording being replayed
+  int replay_end_ = 0;     // the presentation after which it is over
   InputState player_;      // the player's own input while replaying
   SdlInput input_;
   SdlDisplay display_;

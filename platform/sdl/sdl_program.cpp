@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/options.h"
@@ -43,19 +45,25 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
       std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
       return 2;
     }
+    if (!replay.warning.empty()) std::fprintf(stderr, "orlenvault: %s\n", replay.warning.c_str());
     command.launch.replay = &replay;
   }
-  if (!command.record.empty()) {
-    if (!open_recording(command.record, error)) {
+  std::error_code ec;
+  const std::string record =
+      command.record.empty() ? "" : std::filesystem::absolute(command.record, ec).string();
+  // The data folder lies beside the program, wherever it was started from;
+  // an installed game keeps the player's files in the player's own folder.
+  pf::enter_program_folder(argv[0]);
+  pf::find_game_folders();
+  // Once the game's own files are known: a recording never goes over one.
+  if (!record.empty()) {
+    if (ec || !open_recording(record, {}, error)) {
+      if (ec) error = "cannot write the recording: " + ec.message();
       std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
       return 2;
     }
     command.launch.record = true;
   }
-  // The data folder lies beside the program, wherever it was started from;
-  // an installed game keeps the player's files in the player's own folder.
-  pf::enter_program_folder(argv[0]);
-  pf::find_game_folders();
   // Docks and task switchers match the window to its menu entry and icon by
   // the window's class (X11) or app id (Wayland): give it the entry's id,
   // unless the player chose another. The name is what sound mixers list.
