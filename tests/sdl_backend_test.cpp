@@ -92,13 +92,15 @@ TEST(SdlInput, KeyDownCountsOncePerPressNotOnRepeat) {
 }
 
 // F11 and Alt+Enter switch the window; the game sees neither. As SDL sends
-// them: a key's own modifier state with each event, Alt's included.
+// them: a key's own modifier state with each event, Alt's included. Any
+// other Enter is the game's from the end of its frame (F below), unless it
+// was let go in that frame along with an Alt: a burst whose Alt came late.
 TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
-  constexpr Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
+  constexpr Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP, F = 0;
   constexpr Uint16 lalt = KMOD_LALT, ralt = KMOD_RALT;
   struct Key {
-    Uint32 type;
-    SDL_Keycode sym;
+    Uint32 type;  // F: the frame ends here
+    SDL_Keycode sym = 0;
     Uint16 mod = KMOD_NONE;
     Uint8 repeat = 0;
   };
@@ -113,10 +115,13 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
     Want want;
     std::vector<Key> keys;
   };
+  const Key alt_enter[] = {
+      {D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}};
+  std::vector<Key> hundred;
+  for (int i = 0; i < 100; ++i)
+    hundred.insert(hundred.end(), std::begin(alt_enter), std::end(alt_enter));
   const Case cases[] = {
-      {"Alt+Enter",
-       {1, 0, false, 0},
-       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}}},
+      {"Alt+Enter", {1, 0, false, 0}, {std::begin(alt_enter), std::end(alt_enter)}},
       {"right Alt+Enter",
        {1, 0, false, 0},
        {{D, SDLK_RALT, ralt}, {D, SDLK_RETURN, ralt}, {U, SDLK_RETURN, ralt}, {U, SDLK_RALT}}},
@@ -137,6 +142,14 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
         {U, SDLK_LALT},
         {D, SDLK_RETURN, KMOD_NONE, 1},
         {U, SDLK_RETURN}}},
+      // Synthetic bursts with no delay at all: a hundred switches, no bomb.
+      {"a hundred Alt+Enter in one frame", {100, 0, false, 0}, hundred},
+      // The system reported Alt late, or lost its press: the Enter was
+      // pressed and let go in the frame an Alt was let go.
+      {"Alt's press reported after Enter's",
+       {0, 0, false, 0},
+       {{D, SDLK_RETURN}, {D, SDLK_LALT, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}}},
+      {"Alt's press lost", {0, 0, false, 0}, {{D, SDLK_RETURN}, {U, SDLK_RETURN}, {U, SDLK_LALT}}},
       {"F11", {1, 0, false, 0}, {{D, SDLK_F11}, {U, SDLK_F11}}},
       {"F11 held",
        {1, 0, false, 0},
@@ -147,9 +160,19 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
       {"Enter, then Alt while it is held",
        {0, 1, false, 0},
        {{D, SDLK_RETURN},
+        {F},
         {D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt, 1},
         {U, SDLK_RETURN, lalt},
+        {U, SDLK_LALT}}},
+      // Let go in the next frame, with Alt: the press was the game's by then.
+      {"Enter, then Enter and an Alt let go in the next frame",
+       {0, 1, false, 0},
+       {{D, SDLK_LALT, lalt},
+        {U, SDLK_LALT},
+        {D, SDLK_RETURN},
+        {F},
+        {U, SDLK_RETURN},
         {U, SDLK_LALT}}},
       {"Alt pressed and let go, then Enter",
        {0, 1, true, 0},
@@ -168,12 +191,14 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
        {{D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {U, SDLK_LALT},
+        {F},
         {D, SDLK_RETURN},
         {U, SDLK_RETURN}}},
       // The keypad Enter is still down when the main one's switch is let go.
       {"keypad Enter held through Alt+Enter",
        {1, 1, true, 0},
        {{D, SDLK_KP_ENTER},
+        {F},
         {D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {U, SDLK_RETURN, lalt},
@@ -187,9 +212,14 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
     pf::InputState in;
     int switches = 0;
     for (const Key& k : c.keys) {
+      if (k.type == F) {
+        input.frame_ended(in);
+        continue;
+      }
       input.handle(key_event(k.type, k.sym, k.repeat, 0, k.mod), in);
       while (input.take_window_switch()) ++switches;
     }
+    input.frame_ended(in);
     EXPECT_EQ(switches, c.want.switches) << c.name;
     EXPECT_EQ(in.key_hits[13], c.want.enter_hits) << c.name;
     EXPECT_EQ(in.key_held[13], c.want.enter_held) << c.name;
@@ -202,6 +232,22 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
     EXPECT_EQ(other_hits, c.want.other_hits) << c.name;
     EXPECT_EQ(other_held, c.want.other_hits) << c.name;
     EXPECT_FALSE(in.suspended) << c.name;
+  }
+}
+
+// An Enter waiting for its frame's end is a key like any other: a flush of
+// the keys (a mode change) or the focus going elsewhere forgets it.
+TEST(SdlInput, AWaitingEnterGoesWithAFlushOrTheFocus) {
+  for (const bool focus : {false, true}) {
+    pf::SdlInput input;
+    pf::InputState in;
+    input.handle(key_event(SDL_KEYDOWN, SDLK_RETURN), in);
+    if (focus)
+      input.handle(window_event(SDL_WINDOWEVENT_FOCUS_LOST), in);
+    else
+      in.flush_keys();
+    input.frame_ended(in);
+    EXPECT_EQ(in.key_hits[13], 0) << (focus ? "focus lost" : "flushed");
   }
 }
 
@@ -325,8 +371,8 @@ TEST(SdlInput, ModifierHeldThroughReturnIsNoPress) {
   EXPECT_EQ(in.key_hits[162], 0);
   EXPECT_TRUE(in.key_held[162]);
   // Other keys at that moment are the player's own.
-  input.handle(key_event(SDL_KEYDOWN, SDLK_RETURN, 0, 2001), in);
-  EXPECT_EQ(in.key_hits[13], 1);
+  input.handle(key_event(SDL_KEYDOWN, SDLK_SPACE, 0, 2001), in);
+  EXPECT_EQ(in.key_hits[32], 1);
   // Let go and pressed again, Control fires as ever.
   input.handle(key_event(SDL_KEYUP, SDLK_LCTRL, 0, 2300), in);
   input.handle(key_event(SDL_KEYDOWN, SDLK_LCTRL, 0, 2400), in);
@@ -735,10 +781,10 @@ TEST_F(SdlBackendTest, SwitchKeysMoveTheWindowBetweenDesktopAndWindow) {
   EXPECT_EQ(now.width, 800);
   EXPECT_EQ(now.height, 600);
 
-  // Enter on its own is still the game's.
+  // Enter on its own is still the game's, once its frame ends.
   push({key_event(SDL_KEYDOWN, SDLK_RETURN)});
   pump();
-  EXPECT_EQ(in.key_hits[13], 1);
+  EXPECT_TRUE(in.waiting_enters[0].pressed);
   EXPECT_TRUE(full_screen());
 }
 

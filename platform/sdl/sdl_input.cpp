@@ -63,38 +63,44 @@ bool SdlInput::held_through_focus_change(const SDL_KeyboardEvent& k) {
 }
 
 bool SdlInput::take_window_switch() {
+  if (enter_keys_.take_switch()) return true;
   if (switches_asked_ == 0) return false;
   --switches_asked_;
   return true;
 }
 
-bool SdlInput::window_switch_key(const SDL_KeyboardEvent& k) {
+bool SdlInput::window_switch_key(const SDL_KeyboardEvent& k, InputState& in) {
   const bool down = k.type == SDL_KEYDOWN;
-  if (k.keysym.sym == SDLK_F11) {
-    if (down && k.repeat == 0) ++switches_asked_;
-    return true;
+  switch (k.keysym.sym) {
+    case SDLK_F11:
+      if (down && k.repeat == 0) ++switches_asked_;
+      return true;
+    case SDLK_LALT:
+      enter_keys_.alt(EnterKeys::left_alt, down);
+      return false;
+    case SDLK_RALT:
+      enter_keys_.alt(EnterKeys::right_alt, down);
+      return false;
+    case SDLK_MODE:  // AltGr on some layouts
+      enter_keys_.alt(EnterKeys::alt_gr, down);
+      return false;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      enter_keys_.enter(
+          k.keysym.sym == SDLK_RETURN ? EnterKeys::main_enter : EnterKeys::keypad_enter, down,
+          k.repeat != 0, (k.keysym.mod & (KMOD_ALT | KMOD_MODE)) != 0, in);
+      return true;
+    default:
+      return false;
   }
-  const int enter = k.keysym.sym == SDLK_RETURN ? 0 : k.keysym.sym == SDLK_KP_ENTER ? 1 : -1;
-  if (enter < 0) return false;
-  bool& switching = enter_switching_[enter];
-  if (!down) {
-    const bool was_switch = switching;
-    switching = false;
-    return was_switch;
-  }
-  // An Enter already down only repeats: it stays the game's, or the switch's.
-  if (k.repeat != 0) return switching;
-  // Either Alt, AltGr included. Decided afresh at each press, so that a
-  // release lost with the focus cannot keep a later Enter from the game.
-  switching = (k.keysym.mod & (KMOD_ALT | KMOD_MODE)) != 0;
-  if (switching) ++switches_asked_;
-  return switching;
 }
 
 void SdlInput::window_event(const SDL_WindowEvent& w, InputState& in) {
   switch (w.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focused_ = false;
+      // What the keyboard does in another application never reaches us.
+      enter_keys_.forget(in);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focused_ = true;
@@ -122,7 +128,7 @@ void SdlInput::window_event(const SDL_WindowEvent& w, InputState& in) {
 void SdlInput::handle(const SDL_Event& e, InputState& in) {
   switch (e.type) {
     case SDL_KEYDOWN: {
-      if (window_switch_key(e.key)) break;
+      if (window_switch_key(e.key, in)) break;
       // Auto-repeat is not a press.
       const int code = game_key_code(e.key.keysym.sym);
       if (e.key.repeat != 0 || code < 0) break;
@@ -134,7 +140,7 @@ void SdlInput::handle(const SDL_Event& e, InputState& in) {
       break;
     }
     case SDL_KEYUP: {
-      if (window_switch_key(e.key)) break;
+      if (window_switch_key(e.key, in)) break;
       const int code = game_key_code(e.key.keysym.sym);
       if (code >= 0) in.key_released(code);
       break;

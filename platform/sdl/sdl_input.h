@@ -4,6 +4,7 @@
 // the suspended state and close requests.
 #include <SDL.h>
 
+#include "platform/enter_keys.h"
 #include "platform/input_state.h"
 #include "platform/sdl/sdl_joysticks.h"
 
@@ -21,12 +22,16 @@ class SdlInput {
   // True once after F11 or Alt+Enter was pressed: the back end switches
   // between the whole desktop and a window. Neither press reaches the game.
   bool take_window_switch();
+  // The frame's events are all handled: its Enter presses reach the game
+  // (enter_keys.h).
+  void frame_ended(InputState& in) { enter_keys_.frame_ended(in); }
 
   SdlJoysticks& joysticks() { return joysticks_; }
 
  private:
-  // True for a key press that switches the window, or the release of one.
-  bool window_switch_key(const SDL_KeyboardEvent& k);
+  // True for a key that is the window switch's or waits for its frame's
+  // end: F11, and both Enter keys.
+  bool window_switch_key(const SDL_KeyboardEvent& k, InputState& in);
   void window_event(const SDL_WindowEvent& w, InputState& in);
   void pointer_at(int x, int y, InputState& in);
   bool held_through_focus_change(const SDL_KeyboardEvent& k);
@@ -37,10 +42,8 @@ class SdlInput {
   bool just_focused_ = false;
   bool minimised_ = false;
   bool warp_pending_ = false;
-  int switches_asked_ = 0;
-  // Enter keys (main, keypad) now down as part of an Alt+Enter: their
-  // release belongs to the switch, not to the game's Enter.
-  bool enter_switching_[2] = {false, false};
+  int switches_asked_ = 0;  // by F11
+  EnterKeys enter_keys_;
   int warp_x_ = 0, warp_y_ = 0;
 };
 
