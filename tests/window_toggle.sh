@@ -71,6 +71,39 @@ window_lit() {
   awk -v p="$picture" 'BEGIN { exit !(p > 0.01) }'
 }
 
+# Waits until the window has measured $1 on three looks in a row: a switch
+# has settled, and nothing of it is still on its way to the window manager.
+await_steady() {
+  local same=0
+  for _ in $(seq 100); do
+    read_geometry
+    if [ "$geometry" = "$1" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 3 ] && return 0
+    else
+      same=0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Resizes the game's window to $1x$2 as a player dragging its corner would.
+# A resize asked while the window manager still settles the window (a
+# switch just made) can be dropped or undone: asked again until it takes,
+# bounded by looks, not by the clock.
+resize_window() {
+  for _ in $(seq 10); do
+    timeout 5 xdotool windowsize "$window" "$1" "$2"
+    for _ in $(seq 20); do
+      read_geometry
+      [ "$geometry" = "$1x$2" ] && await_steady "$1x$2" && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
 # Runs the check $1 up to $2 times, 0.3 s apart, until it holds.
 settles() {
   for _ in $(seq "$2"); do
@@ -162,9 +195,8 @@ fi
 # it is remembered while the game is over the whole desktop.
 focus_game
 timeout 5 xdotool key F11
-await_geometry 640x480 || fail "F11 after play gave a window of $geometry, not 640x480"
-timeout 5 xdotool windowsize "$window" 800 600
-await_geometry 800x600 || fail "the window was not resized to 800x600 (it is $geometry)"
+await_steady 640x480 || fail "F11 after play gave a window of $geometry, not 640x480"
+resize_window 800 600 || fail "the window was not resized to 800x600 (it is $geometry)"
 focus_game
 timeout 5 xdotool key F11
 await_geometry 1280x1024 || fail "F11 from the 800x600 window gave $geometry"
