@@ -10,8 +10,10 @@
 
 namespace pf {
 
-// Key codes the game uses (the same physical keys on every system).
-constexpr int key_enter = 13, key_escape = 27, key_space = 32, key_down = 40, key_lcontrol = 162;
+// Key codes the game uses (the same physical keys on every system). The
+// keypad's Enter is key_enter too.
+constexpr int key_enter = 13, key_escape = 27, key_space = 32, key_left = 37, key_up = 38,
+              key_right = 39, key_down = 40, key_lcontrol = 162;
 
 int key_hit(int code);      // auto-repeat adds nothing
 int mouse_hit(int button);  // 1 left, 2 right, 3 middle
@@ -26,8 +28,12 @@ void flush_mouse();  // pending presses and held state of the buttons, wheel
 // Button presses are counted like keys and are never cleared by the flushes.
 int joy_count();
 int joy_hit(int button, int port = 0);  // 0 south face button, 1 east face button
-float joy_x(int port = 0);              // -1.0 full left .. +1.0 full right, exact at the ends
-float joy_y(int port = 0);              // -1.0 full up .. +1.0 full down
+// The D-pad's directions count as buttons, numbered as on a mapped pad; a
+// raw joystick's hat 0 presses the same numbers. The D-pad leaves the axes
+// alone.
+constexpr int joy_dpad_up = 11, joy_dpad_down = 12, joy_dpad_left = 13, joy_dpad_right = 14;
+float joy_x(int port = 0);  // -1.0 full left .. +1.0 full right, exact at the ends
+float joy_y(int port = 0);  // -1.0 full up .. +1.0 full down
 
 // Application state. Suspended while another application has the activation
 // or the window is minimised; both changes flush keys and mouse. A close

@@ -93,6 +93,7 @@ int32_t start_up(const launch_tag& how) {
   intro_splash(-25);
   game_mode = mode_title;
   pf::move_mouse(320, 240);
+  forget_menu_presses();
   return 0;
 }
 
@@ -116,6 +117,7 @@ int32_t run_frame() {
   draw_scanlines(0);
   pf::flip(-1);
   mode_keys();
+  if (was == mode_playing && game_mode != mode_playing) forget_menu_presses();
   // A game has just ended, however it ended: a new best score goes to the
   // file at once rather than waiting for the exit.
   if (game_mode == mode_title && was != mode_title && keep_files) keep_new_best();

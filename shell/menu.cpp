@@ -17,6 +17,8 @@ int32_t ptr_y = 0;
 
 namespace {
 
+constexpr int32_t row_count = 5;
+
 // Volumes are stepped by adding 0.1 in single precision, not derived from the
 // step: ten clicks up from "Off" end a hair above 1.0, as they always have.
 int32_t step_volume(int32_t& lvl, float& vol) {
@@ -26,6 +28,15 @@ int32_t step_volume(int32_t& lvl, float& vol) {
     lvl = 0;
     vol = 0.0f;
   }
+  return 0;
+}
+
+// A step down lands on the very volume the clicks up from "Off" reach at
+// that step; from "Off" it goes round to "Max".
+int32_t step_volume_down(int32_t& lvl, float& vol) {
+  lvl = lvl > 0 ? lvl - 1 : 10;
+  vol = 0.0f;
+  for (int32_t i = 0; i < lvl; ++i) vol = vol + 0.1f;
   return 0;
 }
 
@@ -81,14 +92,71 @@ int32_t choose_row(int32_t row) {
   return 0;
 }
 
+// Cursor up and down, or the D-pad's: the pointer to the centre of the row
+// above or below, a row for each press, so the row under the pointer stays
+// the hovered one. From no row, down goes to the first row and up to the
+// last; past either end the rows go round.
+int32_t keys_to_row() {
+  int32_t n = pf::key_hit(pf::key_up);
+  if (n == 0) n = pf::joy_hit(pf::joy_dpad_up, 0);
+  n = -n;
+  if (n == 0) n = pf::key_hit(pf::key_down);
+  if (n == 0) n = pf::joy_hit(pf::joy_dpad_down, 0);
+  if (n == 0) return 0;
+  int32_t row = hovered_row(pf::mouse_y());
+  if (row < 0 || row >= row_count) {
+    // The first press lands on the first or the last row.
+    row = n > 0 ? 0 : row_count - 1;
+    n += n > 0 ? -1 : 1;
+  }
+  row = ((row + n) % row_count + row_count) % row_count;
+  pf::move_mouse(320, 240 + 40 * row);
+  return 0;
+}
+
+// Cursor left and right, the D-pad's, or a right click for left: a volume
+// row steps down or up, and up is the row's own click. Asked on every row,
+// so that a press made elsewhere never acts when a volume row comes under
+// the pointer.
+int32_t keys_to_volume(int32_t row) {
+  int32_t dir = 0;
+  if (pf::key_hit(pf::key_left) || pf::joy_hit(pf::joy_dpad_left, 0) || pf::mouse_hit(2))
+    dir = -1;
+  else if (pf::key_hit(pf::key_right) || pf::joy_hit(pf::joy_dpad_right, 0))
+    dir = 1;
+  if (dir == 0 || (row != 2 && row != 3)) return 0;
+  if (dir > 0) {
+    choose_row(row);
+  } else if (row == 2) {
+    step_volume_down(sound_lvl, sound_vol);
+    play_sfx(snd_expld);
+  } else {
+    step_volume_down(music_lvl, music_vol);
+    pf::set_channel_volume(music_chn, music_vol);
+  }
+  pf::flush_keys();
+  pf::flush_mouse();
+  return 0;
+}
+
 }  // namespace
 
 int32_t hovered_row(int32_t y) {
   return y > 220 ? (y - 220) / 40 : -1;
 }
 
+int32_t forget_menu_presses() {
+  for (int code : {pf::key_enter, pf::key_left, pf::key_up, pf::key_right, pf::key_down})
+    pf::key_hit(code);
+  pf::mouse_hit(2);
+  for (int button : {pf::joy_dpad_up, pf::joy_dpad_down, pf::joy_dpad_left, pf::joy_dpad_right})
+    pf::joy_hit(button, 0);
+  return 0;
+}
+
 int32_t menu_step() {
   joy_pointer();
+  keys_to_row();
   const int32_t mx = pf::mouse_x();
   const int32_t my = pf::mouse_y();
 
@@ -109,12 +177,14 @@ int32_t menu_step() {
     kvd->t3d(row_caption(i), 320, static_cast<float>(240 + 40 * i), eye, 1);
   }
 
-  // A mouse click and a joystick press in one frame count once; the
+  // A mouse click, a joystick press and Enter in one frame count once; the
   // joystick's press then waits for a later frame.
-  if (pf::mouse_hit(1) || pf::joy_hit(0, 0)) {
+  if (pf::mouse_hit(1) || pf::joy_hit(0, 0) || pf::key_hit(pf::key_enter)) {
     choose_row(hover);
     pf::flush_keys();
     pf::flush_mouse();
+  } else {
+    keys_to_volume(hover);
   }
 
   pf::set_color(255, 255, 255);

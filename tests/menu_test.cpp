@@ -18,10 +18,12 @@
 #include "platform/audio_record.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input.h"
 #include "play/mountain.h"
 #include "play/player.h"
 #include "shell/game.h"
 #include "tests/game_state.h"
+#include "tests/play_plan.h"
 #include "tests/scenario.h"
 #include "tests/shell_runs.h"
 
@@ -55,7 +57,9 @@ void PrintTo(const MenuClickCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class MenuClickTest : public ::testing::TestWithParam<MenuClickCase> {
+// The game on the headless back end with a pad plugged in, the start and
+// explosion sounds loaded, and music playing at full volume.
+class MenuFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     effect_a_ = pf::load_sound(OV_BINARY_DIR "/data/start.ogg", 0);
@@ -89,8 +93,10 @@ class MenuClickTest : public ::testing::TestWithParam<MenuClickCase> {
   static pf::SoundRef effect_a_, effect_b_;
 };
 
-pf::SoundRef MenuClickTest::effect_a_;
-pf::SoundRef MenuClickTest::effect_b_;
+pf::SoundRef MenuFixture::effect_a_;
+pf::SoundRef MenuFixture::effect_b_;
+
+class MenuClickTest : public MenuFixture, public ::testing::WithParamInterface<MenuClickCase> {};
 
 TEST_P(MenuClickTest, ActsOnTheHoveredRowAndFlushes) {
   const MenuClickCase& c = GetParam();
@@ -102,8 +108,8 @@ TEST_P(MenuClickTest, ActsOnTheHoveredRowAndFlushes) {
   in.pointer_y = c.pointer_y;
   if (c.mouse) in.mouse_hits[1] = 1;
   if (c.joy) in.joys[0].hits[0] = 1;
-  in.key_hits[13] = 1;   // a pending fire key
-  in.mouse_hits[2] = 1;  // and a pending right click
+  in.key_hits[pf::key_lcontrol] = 1;  // a pending fire key
+  in.mouse_hits[3] = 1;               // and a pending middle click
 
   menu_step();
 
@@ -129,8 +135,8 @@ TEST_P(MenuClickTest, ActsOnTheHoveredRowAndFlushes) {
   EXPECT_EQ(in.pointer_x, c.centred ? 320 : 100);
   EXPECT_EQ(in.pointer_y, c.centred ? 240 : c.pointer_y);
   EXPECT_EQ(in.joys[0].hits[0], c.joy_left);
-  EXPECT_EQ(in.key_hits[13], c.flushed ? 0 : 1);
-  EXPECT_EQ(in.mouse_hits[2], c.flushed ? 0 : 1);
+  EXPECT_EQ(in.key_hits[pf::key_lcontrol], c.flushed ? 0 : 1);
+  EXPECT_EQ(in.mouse_hits[3], c.flushed ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,6 +241,349 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuClickCase{.name = "NoClickNoFlush", .mode = 3, .pointer_y = 280}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// --- Keys and the D-pad, in-process ---------------------------------------------
+
+// One press in a frame of the menu: a key, a pad button or a mouse button.
+struct Press {
+  enum Kind { key, joy, mouse } kind;
+  int code;
+};
+
+// The volume ten clicks up from "Off" reach at each step.
+float clicked_volume(int lvl) {
+  float v = 0.0f;
+  for (int i = 0; i < lvl; ++i) v = v + 0.1f;
+  return v;
+}
+
+struct MenuKeyCase {
+  const char* name;
+  int32_t mode;   // 4 title menu, 3 pause menu
+  int pointer_y;  // where the pointer stands before the frame
+  std::vector<Press> presses;
+  // What is expected afterwards; the defaults mean "as before".
+  int pointer_y_after = -1;  // -1: where it was, x untouched; else moved to (320, this)
+  int32_t mode_after = -1;
+  int32_t quit_after = 0;
+  int32_t retro_after = 0;
+  int32_t sound_lvl_after = 10;
+  float sound_vol_after = 1.0f;
+  int32_t music_lvl_after = 10;
+  float music_vol_after = 1.0f;
+  const char* effect = "";  // the effect started, if any
+  float effect_volume = 0;
+  bool flushed = false;       // a pending fire key and middle click forgotten
+  std::vector<Press> left{};  // presses still pending afterwards
+};
+
+void PrintTo(const MenuKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MenuKeyTest : public MenuFixture, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+int& pending(pf::InputState& in, const Press& p) {
+  switch (p.kind) {
+    case Press::key:
+      return in.key_hits[static_cast<size_t>(p.code)];
+    case Press::joy:
+      return in.joys[0].hits[static_cast<size_t>(p.code)];
+    default:
+      return in.mouse_hits[static_cast<size_t>(p.code)];
+  }
+}
+
+TEST_P(MenuKeyTest, MovesStepsAndChooses) {
+  const MenuKeyCase& c = GetParam();
+  pf::InputState& in = pf::input_state();
+  game_mode = c.mode;
+  player->score = 37;
+  player->level = 3;
+  in.pointer_x = 100;
+  in.pointer_y = c.pointer_y;
+  for (const Press& p : c.presses) ++pending(in, p);
+  in.key_hits[pf::key_lcontrol] = 1;
+  in.mouse_hits[3] = 1;
+
+  menu_step();
+
+  EXPECT_EQ(in.pointer_x, c.pointer_y_after < 0 ? 100 : 320);
+  EXPECT_EQ(in.pointer_y, c.pointer_y_after < 0 ? c.pointer_y : c.pointer_y_after);
+  EXPECT_EQ(game_mode, c.mode_after < 0 ? c.mode : c.mode_after);
+  EXPECT_EQ(quit_game, c.quit_after);
+  EXPECT_EQ(retro_fx, c.retro_after);
+  EXPECT_EQ(sound_lvl, c.sound_lvl_after);
+  EXPECT_EQ(sound_vol, c.sound_vol_after);
+  EXPECT_EQ(music_lvl, c.music_lvl_after);
+  EXPECT_EQ(music_vol, c.music_vol_after);
+  EXPECT_EQ(pf::channel_volume(music_chn), c.music_vol_after);
+  const std::vector<pf::StartedSound> started = pf::take_started_sounds();
+  if (*c.effect) {
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].name, c.effect);
+    EXPECT_EQ(started[0].volume, c.effect_volume);
+  } else {
+    EXPECT_TRUE(started.empty());
+  }
+  EXPECT_EQ(player->score, game_mode == mode_playing && c.mode == mode_title ? 0 : 37);
+  EXPECT_EQ(in.key_hits[pf::key_lcontrol], c.flushed ? 0 : 1);
+  EXPECT_EQ(in.mouse_hits[3], c.flushed ? 0 : 1);
+  // Every press was taken, but those named as left.
+  for (const Press& p : c.presses) {
+    const bool left = std::any_of(c.left.begin(), c.left.end(), [&](const Press& l) {
+      return l.kind == p.kind && l.code == p.code;
+    });
+    EXPECT_EQ(pending(in, p) > 0, left) << "press " << p.kind << " " << p.code;
+  }
+}
+
+constexpr Press up_key{Press::key, pf::key_up}, down_key{Press::key, pf::key_down},
+    left_key{Press::key, pf::key_left}, right_key{Press::key, pf::key_right},
+    enter_key{Press::key, pf::key_enter}, pad_up{Press::joy, pf::joy_dpad_up},
+    pad_down{Press::joy, pf::joy_dpad_down}, pad_left{Press::joy, pf::joy_dpad_left},
+    pad_right{Press::joy, pf::joy_dpad_right}, pad_south{Press::joy, 0},
+    right_click{Press::mouse, 2}, left_click{Press::mouse, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    BothMenus, MenuKeyTest,
+    ::testing::Values(
+        // Up and down go row by row, to the row's centre; round at the ends.
+        MenuKeyCase{.name = "TitleDownFromPlayGame",
+                    .mode = 4,
+                    .pointer_y = 240,
+                    .presses = {down_key},
+                    .pointer_y_after = 280},
+        MenuKeyCase{.name = "PausedUpFromRetroFx",
+                    .mode = 3,
+                    .pointer_y = 299,
+                    .presses = {up_key},
+                    .pointer_y_after = 240},
+        MenuKeyCase{.name = "TitleDownFromExitGoesRound",
+                    .mode = 4,
+                    .pointer_y = 419,
+                    .presses = {down_key},
+                    .pointer_y_after = 240},
+        MenuKeyCase{.name = "PausedUpFromResumeGoesRound",
+                    .mode = 3,
+                    .pointer_y = 221,
+                    .presses = {up_key},
+                    .pointer_y_after = 400},
+        MenuKeyCase{.name = "DownFromAboveTheRows",
+                    .mode = 4,
+                    .pointer_y = 220,
+                    .presses = {down_key},
+                    .pointer_y_after = 240},
+        MenuKeyCase{.name = "UpFromAboveTheRows",
+                    .mode = 4,
+                    .pointer_y = 10,
+                    .presses = {up_key},
+                    .pointer_y_after = 400},
+        MenuKeyCase{.name = "DownFromBelowTheRows",
+                    .mode = 3,
+                    .pointer_y = 420,
+                    .presses = {down_key},
+                    .pointer_y_after = 240},
+        MenuKeyCase{.name = "UpFromBelowTheRows",
+                    .mode = 3,
+                    .pointer_y = 479,
+                    .presses = {up_key},
+                    .pointer_y_after = 400},
+        MenuKeyCase{.name = "PadDownFromSoundVolume",
+                    .mode = 4,
+                    .pointer_y = 300,
+                    .presses = {pad_down},
+                    .pointer_y_after = 360},
+        MenuKeyCase{.name = "PadUpFromMusicVolume",
+                    .mode = 3,
+                    .pointer_y = 379,
+                    .presses = {pad_up},
+                    .pointer_y_after = 320},
+        // Two presses in one frame, two rows.
+        MenuKeyCase{.name = "TwiceDownInOneFrame",
+                    .mode = 4,
+                    .pointer_y = 240,
+                    .presses = {down_key, down_key},
+                    .pointer_y_after = 320},
+        MenuKeyCase{.name = "TwiceUpFromBelowTheRows",
+                    .mode = 3,
+                    .pointer_y = 430,
+                    .presses = {pad_up, pad_up},
+                    .pointer_y_after = 360},
+        // Up is asked first; down waits for the next frame.
+        MenuKeyCase{.name = "UpAndDownInOneFrame",
+                    .mode = 4,
+                    .pointer_y = 320,
+                    .presses = {up_key, down_key},
+                    .pointer_y_after = 280,
+                    .left = {down_key}},
+        // Enter is a click on the hovered row.
+        MenuKeyCase{.name = "TitleEnterOnPlayGame",
+                    .mode = 4,
+                    .pointer_y = 240,
+                    .presses = {enter_key},
+                    .mode_after = 2,
+                    .effect = "start",
+                    .effect_volume = 1.0f,
+                    .flushed = true},
+        MenuKeyCase{.name = "PausedEnterOnResumeGame",
+                    .mode = 3,
+                    .pointer_y = 259,
+                    .presses = {enter_key},
+                    .mode_after = 2,
+                    .flushed = true},
+        MenuKeyCase{.name = "PausedEnterOnRetroFx",
+                    .mode = 3,
+                    .pointer_y = 280,
+                    .presses = {enter_key},
+                    .retro_after = 1,
+                    .flushed = true},
+        MenuKeyCase{.name = "TitleEnterOnSoundVolume",
+                    .mode = 4,
+                    .pointer_y = 320,
+                    .presses = {enter_key},
+                    .sound_lvl_after = 0,
+                    .sound_vol_after = 0.0f,
+                    .effect = "expld",
+                    .effect_volume = 0.0f,
+                    .flushed = true},
+        MenuKeyCase{.name = "TitleEnterOnExitGame",
+                    .mode = 4,
+                    .pointer_y = 400,
+                    .presses = {enter_key},
+                    .quit_after = 1,
+                    .flushed = true},
+        MenuKeyCase{.name = "PausedEnterOnQuitThisGame",
+                    .mode = 3,
+                    .pointer_y = 400,
+                    .presses = {enter_key},
+                    .pointer_y_after = 240,
+                    .mode_after = 4,
+                    .flushed = true},
+        MenuKeyCase{.name = "EnterOnNoRowOnlyFlushes",
+                    .mode = 4,
+                    .pointer_y = 450,
+                    .presses = {enter_key},
+                    .flushed = true},
+        // The move comes first: down then Enter chooses the row below.
+        MenuKeyCase{.name = "DownAndEnterInOneFrame",
+                    .mode = 4,
+                    .pointer_y = 240,
+                    .presses = {down_key, enter_key},
+                    .pointer_y_after = 280,
+                    .retro_after = 1,
+                    .flushed = true},
+        MenuKeyCase{.name = "PadDownAndSouthButtonInOneFrame",
+                    .mode = 3,
+                    .pointer_y = 360,
+                    .presses = {pad_down, pad_south},
+                    .pointer_y_after = 240,  // on Quit This Game, which centres it
+                    .mode_after = 4,
+                    .flushed = true},
+        // A click and Enter in one frame are one click.
+        MenuKeyCase{.name = "ClickAndEnterCountOnce",
+                    .mode = 4,
+                    .pointer_y = 280,
+                    .presses = {left_click, enter_key},
+                    .retro_after = 1,
+                    .flushed = true},
+        // Right steps up_key, exactly as a click; left steps down.
+        MenuKeyCase{.name = "TitleRightOnSoundVolumeIsAClick",
+                    .mode = 4,
+                    .pointer_y = 320,
+                    .presses = {right_key},
+                    .sound_lvl_after = 0,
+                    .sound_vol_after = 0.0f,
+                    .effect = "expld",
+                    .effect_volume = 0.0f,
+                    .flushed = true},
+        MenuKeyCase{.name = "TitleLeftOnSoundVolume",
+                    .mode = 4,
+                    .pointer_y = 339,
+                    .presses = {left_key},
+                    .sound_lvl_after = 9,
+                    .sound_vol_after = clicked_volume(9),
+                    .effect = "expld",
+                    .effect_volume = clicked_volume(9),
+                    .flushed = true},
+        MenuKeyCase{.name = "PausedRightClickOnSoundVolumeStepsDown",
+                    .mode = 3,
+                    .pointer_y = 300,
+                    .presses = {right_click},
+                    .sound_lvl_after = 9,
+                    .sound_vol_after = clicked_volume(9),
+                    .effect = "expld",
+                    .effect_volume = clicked_volume(9),
+                    .flushed = true},
+        MenuKeyCase{.name = "PausedPadLeftOnMusicVolume",
+                    .mode = 3,
+                    .pointer_y = 360,
+                    .presses = {pad_left},
+                    .music_lvl_after = 9,
+                    .music_vol_after = clicked_volume(9),
+                    .flushed = true},
+        MenuKeyCase{.name = "TitlePadRightOnMusicVolume",
+                    .mode = 4,
+                    .pointer_y = 379,
+                    .presses = {pad_right},
+                    .music_lvl_after = 0,
+                    .music_vol_after = 0.0f,
+                    .flushed = true},
+        // Left is asked first; the pad's right_key, never flushed, waits.
+        MenuKeyCase{.name = "LeftAndPadRightInOneFrame",
+                    .mode = 4,
+                    .pointer_y = 320,
+                    .presses = {left_key, pad_right},
+                    .sound_lvl_after = 9,
+                    .sound_vol_after = clicked_volume(9),
+                    .effect = "expld",
+                    .effect_volume = clicked_volume(9),
+                    .flushed = true,
+                    .left = {pad_right}},
+        // A click and a step in one frame: the click alone acts.
+        MenuKeyCase{.name = "EnterAndLeftInOneFrame",
+                    .mode = 4,
+                    .pointer_y = 360,
+                    .presses = {enter_key, left_key},
+                    .music_lvl_after = 0,
+                    .music_vol_after = 0.0f,
+                    .flushed = true},
+        // Off the volume rows, left and right are taken and do nothing.
+        MenuKeyCase{
+            .name = "TitleLeftOnPlayGame", .mode = 4, .pointer_y = 240, .presses = {left_key}},
+        // Left is asked first: right waits for the next frame.
+        MenuKeyCase{.name = "PausedRightOnRetroFx",
+                    .mode = 3,
+                    .pointer_y = 280,
+                    .presses = {right_key, pad_left},
+                    .left = {right_key}},
+        MenuKeyCase{
+            .name = "RightClickOnExitGame", .mode = 4, .pointer_y = 400, .presses = {right_click}},
+        MenuKeyCase{
+            .name = "PadRightOnNoRow", .mode = 3, .pointer_y = 100, .presses = {pad_right}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Steps down land on the volumes the clicks up reach, and "Off" goes round
+// to "Max".
+TEST_F(MenuFixture, StepsDownRetraceTheClicksUp) {
+  pf::InputState& in = pf::input_state();
+  game_mode = mode_title;
+  in.pointer_y = 320;
+  sound_lvl = 0;
+  sound_vol = 0.0f;
+  for (int lvl = 10; lvl >= 0; --lvl) {
+    in.key_hits[pf::key_left] = 1;
+    menu_step();
+    EXPECT_EQ(sound_lvl, lvl);
+    EXPECT_EQ(sound_vol, clicked_volume(lvl)) << "step " << lvl;
+  }
+  EXPECT_GT(clicked_volume(10), 1.0f) << "Max from Off is the clicks' hair above 1";
+  // And the rows go on round: right from "Off" is "10%" by a click's sum.
+  in.key_hits[pf::key_right] = 1;
+  menu_step();
+  EXPECT_EQ(sound_lvl, 1);
+  EXPECT_EQ(sound_vol, 0.1f);
+}
+
 // --- The joystick pointer -------------------------------------------------------
 
 struct StickCase {
@@ -295,6 +644,112 @@ TEST(MenuRun, JoystickPushesThePointerEveryFrame) {
   const char* expected[] = {"[320, 240]", "[326, 240]", "[332, 240]",
                             "[338, 240]", "[338, 240]", "[338, 240]"};
   for (int n = 2; n <= 7; ++n) EXPECT_EQ(run.trace.raw(n, "pointer"), expected[n - 2]) << n;
+}
+
+// --- The menu without a pointing device, whole runs ----------------------------
+
+// Each frame's input, what the menu then shows: pointer, options, mode.
+struct MenuFrame {
+  const char* input;  // events for this frame, without the frame number
+  const char* pointer;
+  int retro, sound, music, mode;
+};
+
+// Plays one event line a frame from frame 2 on; the trace of frame n shows
+// what the menu made of that frame's input.
+void expect_menu_frames(const std::string& before, const std::vector<MenuFrame>& frames) {
+  std::string input = before;
+  for (size_t i = 0; i < frames.size(); ++i)
+    if (*frames[i].input) input += std::to_string(i + 2) + " " + frames[i].input + "\n";
+  const int last = static_cast<int>(frames.size()) + 1;
+  const RunResult run = run_headless({.input = input, .frames = last + 1});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.trace.frames(), last + 1);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const int n = static_cast<int>(i) + 2;
+    const MenuFrame& f = frames[i];
+    SCOPED_TRACE(testing::Message() << "frame " << n << ": " << f.input);
+    EXPECT_EQ(run.trace.raw(n, "pointer"), f.pointer);
+    EXPECT_EQ(run.trace.num(n, "retro_fx"), f.retro);
+    EXPECT_EQ(run.trace.num(n, "sound_lvl"), f.sound);
+    EXPECT_EQ(run.trace.num(n, "music_lvl"), f.music);
+    EXPECT_EQ(run.trace.num(n, "game_mode"), f.mode);
+  }
+}
+
+TEST(MenuRun, KeyboardAloneSetsTheOptionsAndStartsAGame) {
+  expect_menu_frames("", {{"key 27", "[320, 240]", 0, 10, 10, 4},  // the intro skipped
+                          {"key 40", "[320, 280]", 0, 10, 10, 4},
+                          {"key 13", "[320, 280]", 1, 10, 10, 4},
+                          {"key 40", "[320, 320]", 1, 10, 10, 4},
+                          {"key 37", "[320, 320]", 1, 9, 10, 4},
+                          {"key 40", "[320, 360]", 1, 9, 10, 4},
+                          {"key 39", "[320, 360]", 1, 9, 0, 4},
+                          {"key 38", "[320, 320]", 1, 9, 0, 4},
+                          {"key 38", "[320, 280]", 1, 9, 0, 4},
+                          {"key 38", "[320, 240]", 1, 9, 0, 4},
+                          {"key 13", "[320, 240]", 1, 9, 0, 2}});
+}
+
+TEST(MenuRun, PadAloneSetsTheOptionsAndStartsAGame) {
+  expect_menu_frames("1 plug\n", {{"joy 0", "[320, 240]", 0, 10, 10, 4},  // the intro skipped
+                                  {"joy 11", "[320, 400]", 0, 10, 10, 4},
+                                  {"joy 11", "[320, 360]", 0, 10, 10, 4},
+                                  {"joy 13", "[320, 360]", 0, 10, 9, 4},
+                                  {"joy 13", "[320, 360]", 0, 10, 8, 4},
+                                  {"joy 14", "[320, 360]", 0, 10, 9, 4},
+                                  {"joy 12", "[320, 400]", 0, 10, 9, 4},
+                                  {"joy 12", "[320, 240]", 0, 10, 9, 4},
+                                  {"joy 0", "[320, 240]", 0, 10, 9, 2}});
+}
+
+// Enter that starts a game is flushed with the click: the craft flies over
+// with its bomb until it leaves, and the game is over.
+TEST(MenuRun, EnterThatStartsAGameDropsNoBomb) {
+  const RunResult run = run_headless({.input = "2 key 27\n3 key 13\n", .frames = 400});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.trace.num(3, "game_mode"), 2);
+  const int over = first_frame(run.trace, "round_result", 3, 3);
+  ASSERT_GT(over, 3) << "the craft never flew away";
+  for (int n = 3; n <= over; ++n) ASSERT_EQ(run.trace.num(n, "bomb_on"), 0) << n;
+}
+
+// Menu keys pressed where the menu is not shown (the intro, play, the banner
+// of a lost game) do nothing when it comes: the pointer stays, no volume
+// steps, no row is chosen. A left click kept from play still chooses, as it
+// always has.
+TEST(MenuRun, PressesMadeOutsideTheMenuDoNotActInIt) {
+  // A game left to fly away, the pointer on Sound Volume; the end found first.
+  const std::string start = "1 plug\n1 joy 12\n2 joy 0\n3 mouse 1\n4 move 320 320\n";
+  const RunResult plain = run_headless({.input = start, .frames = 400});
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  const int banner = first_frame(plain.trace, "round_result", 3, 3);
+  // The frame in which the game ends: the title menu's first frame is the next.
+  const int title = first_frame(plain.trace, "game_mode", 4, banner);
+  ASSERT_GT(banner, 3);
+  ASSERT_GT(title, banner);
+  EXPECT_EQ(plain.trace.raw(2, "pointer"), "[320, 240]") << "the intro's D-pad press moved it";
+
+  // In play only keys and pad buttons that play does not ask for; in the
+  // banner the fire keys and buttons too, as nothing asks for them there.
+  std::string input = start + "10 key 38\n11 key 37\n12 joy 13\n13 joy 11\n";
+  const std::string b = std::to_string(banner + 5);
+  for (const char* e : {" key 13\n", " key 40\n", " key 39\n", " joy 14\n", " mouse 2\n"})
+    input += b + e;
+  const RunResult run = run_headless({.input = input, .frames = title + 3});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (int n = title; n <= title + 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(run.trace.num(n, "game_mode"), 4);
+    EXPECT_EQ(run.trace.raw(n, "pointer"), "[320, 320]");
+    EXPECT_EQ(run.trace.num(n, "sound_lvl"), 10);
+    EXPECT_TRUE(effects_at(run.trace, n).empty());
+  }
+
+  // The left click in the banner still acts on the title: Sound Volume steps.
+  const RunResult clicked = run_headless({.input = start + b + " mouse 1\n", .frames = title + 2});
+  ASSERT_EQ(clicked.status, 0) << clicked.errors;
+  EXPECT_EQ(clicked.trace.num(title + 1, "sound_lvl"), 0);
 }
 
 // --- Whole runs -----------------------------------------------------------------

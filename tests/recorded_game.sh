@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A real game recorded and replayed: the program plays one short game in a
-# real window (Space skips the intro, a click on Play Game, Enter while the
-# mountain scrolls in drops the bomb as the flight begins, Esc leaves from
-# the title) with --record; the headless runner then replays the recording
-# twice. The replay must reach what the real game reached: the best score
-# in its file and on its screen, and the score line (score, best score,
+# real window (Space skips the intro; from the keyboard alone, cursor down
+# twice to Sound Volume, cursor left turns it down a step, cursor up twice
+# and Enter on Play Game; Enter while the mountain scrolls in drops the bomb
+# as the flight begins, Esc leaves from the title) with --record; the
+# headless runner then replays the recording twice. The replay must reach
+# what the real game reached: the best score in its file and on its screen,
+# the volume set from the keys, and the score line (score, best score,
 # level) the real game showed on the title at the end, pixel for pixel. The
 # two replays' traces must be the same. A copy cut short replays in the
 # window until it runs out and no further; a game killed while recording
@@ -29,7 +31,10 @@ focus_game
 press_until intro 30 || fail "no intro (screen: $shown)"
 timeout 5 xdotool key space 2>/dev/null
 press_until title 20 || fail "Space did not skip the intro to the title (screen: $shown)"
-click_play
+# The pointer rests on Play Game; the menu's keys go a frame or more apart.
+timeout 5 xdotool mousemove 640 512 2>/dev/null
+timeout 10 xdotool key --delay 150 Down Down Left Up Up Return 2>/dev/null
+press_until play 10 || fail "the keys did not start a game from the menu (screen: $shown)"
 sleep 0.4
 timeout 5 xdotool key Return 2>/dev/null
 # The round ends (poison gas, unless the diamond lay right under the
@@ -61,6 +66,10 @@ replay 1 || fail "the first replay failed: $(head -c 500 "$work/replay1/err")"
 last=$(tail -n1 "$work/replay1/trace")
 field() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$last" "$1"; }
 frames=$(field frame) score=$(field score) level=$(field level) best=$(field best_sc)
+[ "$(field sound_lvl)" = 9 ] || fail "the replay's sound volume is step $(field sound_lvl), not the 90% set by cursor left"
+for key in 40 37 38 13; do
+  grep -q "^[0-9]* key $key\$" "$work/game.rec" || fail "the recording holds no press of key $key"
+done
 replay 2 --shot "$frames:$work/replayed.png" ||
   fail "the second replay failed: $(head -c 500 "$work/replay2/err")"
 cmp -s "$work/replay1/trace" "$work/replay2/trace" ||

@@ -86,6 +86,13 @@ TEST_F(Recording, ReplayGivesTheSameGameFrameForFrame) {
     int seed;
   } cases[] = {
       {"the menu's options", menu, 20, 5},
+      {"the menu from the keyboard",
+       "2 key 27\n3 key 40\n4 key 13\n5 key 40\n6 key 37\n7 key 40\n8 key 39\n9 key 38\n"
+       "10 key 38\n11 key 38\n12 key 13\n",
+       20, 5},
+      {"the menu from a pad's D-pad",
+       "1 plug\n2 joy 0\n3 joy 12\n4 joy 14\n5 joy 12\n6 joy 13\n7 joy 11\n8 joy 11\n9 joy 0\n", 20,
+       5},
       {"poison gas", start_game_input() + fire_at(g), g + 200, 1},
       {"paused mid-fall, in the background, resumed",
        start_game_input() + fire_at(g) + std::to_string(g + 30) + " key 32\n" +

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -66,7 +67,7 @@ TEST(SdlKeys, GameCodesAreTheWindowsKeyNumbers) {
       {SDLK_a, 65},      {SDLK_z, 90},        {SDLK_0, 48},       {SDLK_9, 57},
       {SDLK_F1, 112},    {SDLK_F12, 123},     {SDLK_KP_0, 96},    {SDLK_KP_1, 97},
       {SDLK_KP_9, 105},  {SDLK_MENU, -1},     {SDLK_UNKNOWN, -1}, {SDLK_AUDIOPLAY, -1},
-      {SDLK_LALT, -1},   {SDLK_RALT, -1},
+      {SDLK_LALT, -1},   {SDLK_RALT, -1},     {SDLK_UP, 38},      {SDLK_RIGHT, 39},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pf::game_key_code(c.sym), c.code) << SDL_GetKeyName(c.sym);
@@ -441,7 +442,6 @@ class SdlBackendTest : public ::testing::Test {
 // A pad SDL knows: 15 buttons in the order a, b, x, y, back, guide, start,
 // stick presses, shoulders, then the D-pad up, down, left, right.
 constexpr int pad_axes = 6, pad_buttons = 15;
-constexpr int dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right = 14;
 
 TEST_F(SdlBackendTest, MappedPadButtonsCountOnce) {
   const SDL_JoystickID id = plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, pad_axes, pad_buttons, 0);
@@ -463,7 +463,7 @@ TEST_F(SdlBackendTest, MappedPadButtonsCountOnce) {
   EXPECT_EQ(in.joys[0].hits[0], 2);
 }
 
-TEST_F(SdlBackendTest, MappedPadStickAndDpadDriveTheAxes) {
+TEST_F(SdlBackendTest, MappedPadStickDrivesTheAxesAndTheDpadIsButtons) {
   const SDL_JoystickID id = plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, pad_axes, pad_buttons, 0);
   pump();
   ASSERT_EQ(in.joys.size(), 1u);
@@ -479,31 +479,20 @@ TEST_F(SdlBackendTest, MappedPadStickAndDpadDriveTheAxes) {
     EXPECT_EQ(in.joys[0].x, s.want_x) << s.x;
     EXPECT_EQ(in.joys[0].y, s.want_y) << s.y;
   }
-  const struct {
-    int button;
-    float want_x, want_y;
-  } dpad[] = {{dpad_left, -1.0f, 0.0f},
-              {dpad_right, 1.0f, 0.0f},
-              {dpad_up, 0.0f, -1.0f},
-              {dpad_down, 0.0f, 1.0f}};
-  for (const auto& d : dpad) {
-    SDL_JoystickSetVirtualButton(j, d.button, SDL_PRESSED);
-    pump();
-    EXPECT_EQ(in.joys[0].x, d.want_x) << d.button;
-    EXPECT_EQ(in.joys[0].y, d.want_y) << d.button;
-    SDL_JoystickSetVirtualButton(j, d.button, SDL_RELEASED);
-    pump();
-    EXPECT_EQ(in.joys[0].x, 0.0f) << "released " << d.button;
-    EXPECT_EQ(in.joys[0].y, 0.0f) << "released " << d.button;
-  }
-  // The D-pad wins over a half-pushed stick, which comes back on release.
+  // Each D-pad direction is one press of the game's D-pad button, held or
+  // not, and leaves a half-pushed stick where it is.
   SDL_JoystickSetVirtualAxis(j, 0, 16000);
-  SDL_JoystickSetVirtualButton(j, dpad_left, SDL_PRESSED);
-  pump();
-  EXPECT_EQ(in.joys[0].x, -1.0f);
-  SDL_JoystickSetVirtualButton(j, dpad_left, SDL_RELEASED);
-  pump();
-  EXPECT_FLOAT_EQ(in.joys[0].x, 16000 / 32767.0f);
+  for (int button : {pf::joy_dpad_up, pf::joy_dpad_down, pf::joy_dpad_left, pf::joy_dpad_right}) {
+    SDL_JoystickSetVirtualButton(j, button, SDL_PRESSED);
+    pump();
+    pump();
+    EXPECT_EQ(in.joys[0].hits[button], 1) << button;
+    EXPECT_FLOAT_EQ(in.joys[0].x, 16000 / 32767.0f) << button;
+    EXPECT_EQ(in.joys[0].y, 0.0f) << button;
+    SDL_JoystickSetVirtualButton(j, button, SDL_RELEASED);
+    pump();
+    EXPECT_EQ(in.joys[0].hits[button], 1) << "released " << button;
+  }
 }
 
 TEST_F(SdlBackendTest, RawJoystickButtonsAxesAndHat) {
@@ -520,18 +509,26 @@ TEST_F(SdlBackendTest, RawJoystickButtonsAxesAndHat) {
   EXPECT_EQ(in.joys[0].y, -1.0f);
   SDL_JoystickSetVirtualAxis(j, 0, 0);
   SDL_JoystickSetVirtualAxis(j, 1, 0);
+  pump();
+  // The hat as the D-pad: each direction that goes down is a press of its
+  // button; one held on as the other comes and goes is not pressed again.
   const struct {
     Uint8 hat;
-    float want_x, want_y;
-  } hats[] = {{SDL_HAT_LEFTUP, -1.0f, -1.0f},
-              {SDL_HAT_RIGHTDOWN, 1.0f, 1.0f},
-              {SDL_HAT_DOWN, 0.0f, 1.0f},
-              {SDL_HAT_CENTERED, 0.0f, 0.0f}};
+    int up, down, left, right;  // presses counted so far
+  } hats[] = {{SDL_HAT_LEFTUP, 1, 0, 1, 0},  {SDL_HAT_UP, 1, 0, 1, 0},
+              {SDL_HAT_RIGHTUP, 1, 0, 1, 1}, {SDL_HAT_CENTERED, 1, 0, 1, 1},
+              {SDL_HAT_DOWN, 1, 1, 1, 1},    {SDL_HAT_CENTERED, 1, 1, 1, 1},
+              {SDL_HAT_DOWN, 1, 2, 1, 1}};
   for (const auto& h : hats) {
     SDL_JoystickSetVirtualHat(j, 0, h.hat);
     pump();
-    EXPECT_EQ(in.joys[0].x, h.want_x) << int(h.hat);
-    EXPECT_EQ(in.joys[0].y, h.want_y) << int(h.hat);
+    const auto& hits = in.joys[0].hits;
+    EXPECT_EQ(hits[pf::joy_dpad_up], h.up) << int(h.hat);
+    EXPECT_EQ(hits[pf::joy_dpad_down], h.down) << int(h.hat);
+    EXPECT_EQ(hits[pf::joy_dpad_left], h.left) << int(h.hat);
+    EXPECT_EQ(hits[pf::joy_dpad_right], h.right) << int(h.hat);
+    EXPECT_EQ(in.joys[0].x, 0.0f) << int(h.hat);
+    EXPECT_EQ(in.joys[0].y, 0.0f) << int(h.hat);
   }
 }
 

@@ -5,7 +5,8 @@
 // buttons and its stick, and the window losing and regaining the activation
 // with presses in between. Only what would end the run is left out: Esc on
 // the title menu, and choosing its "Quit" row (the pointer is moved off it
-// whenever the title menu could read it there). No window-close request.
+// whenever the title menu could read it there, and the title menu gets no
+// cursor up or down, from the keys or the D-pad). No window-close request.
 //
 // Attached to a headless back end, it decides at each presentation n what
 // arrives for frame n + 1, queues it and, when given a stream, writes it as
@@ -106,8 +107,10 @@ class RandomPlayer {
     if (what < 30) {
       // Mostly the keys the game knows, now and then any other.
       const int key = chance(4) ? static_cast<int>(below(256)) : game_keys[below(5)];
-      // Esc on the title menu leaves the game: the one key this player avoids.
-      if (key == pf::key_escape && game_mode == 4) return;
+      // Esc on the title menu leaves the game; cursor up and down there move
+      // the pointer a row, round to "Quit" too: the keys this player avoids.
+      if (game_mode == 4 && (key == pf::key_escape || key == pf::key_up || key == pf::key_down))
+        return;
       emit(Kind::key, "key", key, 0, 0, " " + std::to_string(key));
     } else if (what < 50) {
       const int button = chance(2) ? 1 : 1 + static_cast<int>(below(3));
@@ -121,7 +124,12 @@ class RandomPlayer {
       pointer_y_ = y;
       emit(Kind::move, "move", x, y, 0, " " + std::to_string(x) + " " + std::to_string(y));
     } else if (what < 80) {
-      const int button = chance(2) ? 0 : static_cast<int>(below(4));
+      // Now and then the D-pad; up and down on the title menu, like the
+      // cursor keys, are left out.
+      const int button = chance(2)   ? 0
+                         : chance(4) ? pf::joy_dpad_up + static_cast<int>(below(4))
+                                     : static_cast<int>(below(4));
+      if (game_mode == 4 && (button == pf::joy_dpad_up || button == pf::joy_dpad_down)) return;
       emit(Kind::joy, "joy", button, 0, 0, " " + std::to_string(button));
     } else if (what < 94) {
       const int axis = static_cast<int>(below(2));

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_joysticks.h"
 
+#include "platform/input.h"
+
 namespace pf {
+
+static_assert(SDL_CONTROLLER_BUTTON_DPAD_UP == joy_dpad_up &&
+              SDL_CONTROLLER_BUTTON_DPAD_DOWN == joy_dpad_down &&
+              SDL_CONTROLLER_BUTTON_DPAD_LEFT == joy_dpad_left &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT == joy_dpad_right);
 
 SdlJoysticks::~SdlJoysticks() {
   for (Device& d : devices_) {
@@ -53,13 +60,10 @@ void SdlJoysticks::press(InputState& in, SDL_JoystickID id, int button) {
 }
 
 void SdlJoysticks::update_axes(const Device& d, InputState& in) {
-  float x = d.stick_x, y = d.stick_y;
-  if (d.left != d.right) x = d.left ? -1.0f : 1.0f;
-  if (d.up != d.down) y = d.up ? -1.0f : 1.0f;
   for (JoyState& j : in.joys) {
     if (j.id == d.id) {
-      j.x = x;
-      j.y = y;
+      j.x = d.stick_x;
+      j.y = d.stick_y;
     }
   }
 }
@@ -76,32 +80,15 @@ bool SdlJoysticks::handle(const SDL_Event& e, InputState& in) {
       return true;
 
     // A mapped pad also sends raw joystick events: only its controller
-    // events count, so each of its presses is seen once.
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
+    // events count, so each of its presses is seen once. The mapping's
+    // D-pad buttons are the game's own numbers for it.
+    case SDL_CONTROLLERBUTTONDOWN: {
       Device* d = find(e.cbutton.which);
-      if (!d || !d->pad) return true;
-      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      if (down) press(in, d->id, e.cbutton.button);
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-          d->left = down;
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-          d->right = down;
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-          d->up = down;
-          break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-          d->down = down;
-          break;
-        default:
-          return true;
-      }
-      update_axes(*d, in);
+      if (d && d->pad) press(in, d->id, e.cbutton.button);
       return true;
     }
+    case SDL_CONTROLLERBUTTONUP:
+      return true;
     case SDL_CONTROLLERAXISMOTION: {
       Device* d = find(e.caxis.which);
       if (!d || !d->pad) return true;
@@ -137,11 +124,18 @@ bool SdlJoysticks::handle(const SDL_Event& e, InputState& in) {
     case SDL_JOYHATMOTION: {
       Device* d = find(e.jhat.which);
       if (!d || !d->stick || e.jhat.hat != 0) return true;
-      d->left = e.jhat.value & SDL_HAT_LEFT;
-      d->right = e.jhat.value & SDL_HAT_RIGHT;
-      d->up = e.jhat.value & SDL_HAT_UP;
-      d->down = e.jhat.value & SDL_HAT_DOWN;
-      update_axes(*d, in);
+      // Each direction newly pressed counts as the mapped pad's D-pad button.
+      const struct {
+        Uint8 bit;
+        int button;
+      } dirs[] = {{SDL_HAT_UP, joy_dpad_up},
+                  {SDL_HAT_DOWN, joy_dpad_down},
+                  {SDL_HAT_LEFT, joy_dpad_left},
+                  {SDL_HAT_RIGHT, joy_dpad_right}};
+      for (const auto& dir : dirs) {
+        if ((e.jhat.value & dir.bit) && !(d->hat & dir.bit)) press(in, d->id, dir.button);
+      }
+      d->hat = e.jhat.value;
       return true;
     }
     default:

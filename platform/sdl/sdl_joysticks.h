@@ -2,8 +2,9 @@
 #pragma once
 // Joysticks and game pads as the game's ports. A device SDL knows as a game
 // controller is read through SDL's controller mapping, so button 0 is the
-// south face button and button 1 the east one on every make of pad; any other
-// device is read raw (buttons by number, axes 0 and 1, hat 0 as the D-pad).
+// south face button and button 1 the east one on every make of pad, and the
+// D-pad is buttons 11 to 14; any other device is read raw (buttons by number,
+// axes 0 and 1, hat 0 as the D-pad's buttons 11 to 14).
 #include <SDL.h>
 
 #include <vector>
@@ -33,8 +34,7 @@ class SdlJoysticks {
     SDL_GameController* pad = nullptr;  // set when read through the mapping
     SDL_Joystick* stick = nullptr;      // set when read raw
     float stick_x = 0, stick_y = 0;
-    // D-pad directions held: it overrides the stick at full deflection.
-    bool left = false, right = false, up = false, down = false;
+    Uint8 hat = SDL_HAT_CENTERED;  // a raw device's hat 0, as last reported
   };
 
   void add(int device_index, InputState& in);

@@ -46,7 +46,8 @@ var LibraryOrlenvault = {
     },
     // The standard game pad's buttons in the desktop's numbering (SDL's
     // game controller): south, east, west, north, then back, guide, start,
-    // the stick clicks, the shoulders and the pad. The triggers are axes there.
+    // the stick clicks, the shoulders and the D-pad (up, down, left, right:
+    // 11 to 14). The triggers are axes there.
     padButtons: [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5],
 
     push: function(kind, a, b, c) {
@@ -193,13 +194,9 @@ var LibraryOrlenvault = {
           }
           s.buttons[n] = down;
         }
+        // The stick only: the D-pad's arrows are buttons 11 to 14, as on the desktop.
         var clamp = function(v) { return Math.max(-1, Math.min(1, v || 0)); };
         var x = clamp(p.axes[0]), y = clamp(p.axes[1]);
-        if (standard) {
-          // The pad's arrows win over the stick, as on the desktop.
-          if (pressed(14) !== pressed(15)) x = pressed(14) ? -1 : 1;
-          if (pressed(12) !== pressed(13)) y = pressed(12) ? -1 : 1;
-        }
         if (x !== s.x || y !== s.y) {
           s.x = x;
           s.y = y;
