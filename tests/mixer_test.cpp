@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The mixer on pulled samples, with no device: volumes, pausing, looping,
-// sounds played to their end, several voices summed, rate conversion,
-// clipping and what counts as playing.
+// sounds played to their end, several voices summed, rate conversion, the
+// limiter that keeps loud sums from clipping, and what counts as playing.
 #include "platform/audio/mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 #include <vector>
 
+#include "platform/audio/limiter.h"
 #include "platform/audio/sound.h"
 #include "platform/audio_record.h"
 
@@ -172,25 +175,206 @@ TEST(Mixer, EffectsStartedTogetherAreSummed) {
   }
 }
 
-TEST(Mixer, FullScaleSumsSaturateInsteadOfWrapping) {
+// --- The limiter --------------------------------------------------------------
+
+// A mono sine, `frames` long, peaking at `amplitude`.
+std::vector<int16_t> sine(int frames, double amplitude, double hz = 441.0) {
+  std::vector<int16_t> v(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i)
+    v[static_cast<size_t>(i)] =
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / 44100.0)));
+  return v;
+}
+
+double decibels(double ratio) {
+  return 20.0 * std::log10(ratio);
+}
+
+// The volumes the menu's Sound and Music rows give, "10%" to "Max": summed
+// by tenths, and the start's own 1.0.
+std::vector<float> menu_volumes() {
+  std::vector<float> v{1.0f};
+  float sum = 0.0f;
+  for (int step = 1; step <= 10; ++step) v.push_back(sum = sum + 0.1f);
+  return v;
+}
+
+bool full_scale(int16_t v) {
+  return v >= 32767 || v <= -32767;
+}
+
+// Alone, a sound plays as loud as it is: exactly so up to the knee (where
+// every one of the game's sounds peaks), within 1 dB up to full scale.
+TEST(Limiter, OneSoundKeepsItsLevel) {
+  for (double amplitude : {3000.0, 20000.0, 25521.0, 26000.0, 29000.0, 32767.0}) {
+    const std::vector<int16_t> src = sine(8820, amplitude);
+    for (float volume : menu_volumes()) {
+      SCOPED_TRACE(testing::Message() << "peak " << amplitude << " at volume " << volume);
+      Mixer m;
+      play(m, make_sound(src), volume);
+      const auto out = pull(m, 8820);
+      double peak = 0, want_peak = 0, energy = 0, want_energy = 0;
+      bool exact = true;
+      for (size_t i = 0; i < src.size(); ++i) {
+        const double want = src[i] * static_cast<double>(volume);
+        const int16_t got = out[2 * i];
+        exact = exact && std::fabs(got - want) <= 0.501;
+        peak = std::max(peak, std::fabs(got));
+        want_peak = std::max(want_peak, std::fabs(want));
+        energy += double(got) * got;
+        want_energy += want * want;
+      }
+      if (want_peak <= pf::Limiter::knee) {
+        EXPECT_TRUE(exact) << "changed below the knee";
+      }
+      EXPECT_LE(peak, want_peak + 0.5);
+      EXPECT_GE(decibels(peak / want_peak), -1.0) << "peak " << peak;
+      EXPECT_GE(decibels(std::sqrt(energy / want_energy)), -1.0) << "loudness";
+    }
+  }
+}
+
+// Any sum of voices stays short of full scale, on its own side of zero,
+// louder sums louder; a sum past the knee is not pushed below it.
+TEST(Limiter, SumsNeverReachFullScale) {
   struct Case {
     int16_t a, b;
     float volume;
-    int16_t want;
   };
-  const Case cases[] = {
-      {32767, 32767, 1.0f, 32767},    {-32768, -32768, 1.0f, -32768}, {30000, 10000, 1.0f, 32767},
-      {-30000, -10000, 1.0f, -32768}, {32767, -32768, 1.0f, -1},      {20000, 0, 2.0f, 32767},
-      {-20000, 0, 3.0f, -32768},
-  };
+  const Case cases[] = {{32767, -32768, 1.0f}, {20000, 5000, 1.0f},    {20000, 10000, 1.0f},
+                        {30000, 10000, 1.0f},  {-30000, -10000, 1.0f}, {20000, 0, 2.0f},
+                        {32767, 32767, 1.0f},  {-32768, -32768, 1.0f}, {-20000, 0, 3.0f},
+                        {32767, 32767, 16.0f}};
+  int16_t last = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " + " << c.b << " at " << c.volume);
     Mixer m;
-    play(m, make_sound(std::vector<int16_t>(16, c.a)), c.volume);
-    play(m, make_sound(std::vector<int16_t>(16, c.b)), c.volume);
-    const auto out = pull(m, 16);
-    for (int i = 0; i < 32; ++i) ASSERT_EQ(out[i], c.want);
+    play(m, make_sound(std::vector<int16_t>(64, c.a)), c.volume);
+    play(m, make_sound(std::vector<int16_t>(64, c.b)), c.volume);
+    const auto out = pull(m, 64);
+    const double sum = (c.a + c.b) * static_cast<double>(c.volume);
+    for (int16_t v : out) {
+      ASSERT_FALSE(full_scale(v)) << v;
+      ASSERT_EQ(v < 0, sum < 0) << v;
+      if (std::fabs(sum) <= pf::Limiter::knee) {
+        ASSERT_EQ(v, sum) << "below the knee the sum passes as it is";
+      } else {
+        ASSERT_GE(std::abs(v), pf::Limiter::knee) << v;
+      }
+    }
+    // The positive sums come in rising order.
+    if (sum > 0) {
+      EXPECT_GE(out[0], last);
+      last = out[0];
+    }
   }
+}
+
+// The gain on each block of `block` frames while `frames` are mixed.
+std::vector<float> gains(Mixer& m, int frames, int block, std::vector<int16_t>* out = nullptr) {
+  std::vector<float> g;
+  std::vector<int16_t> buf(2 * static_cast<size_t>(block));
+  for (int done = 0; done < frames; done += block) {
+    m.mix(buf.data(), block);
+    if (out) out->insert(out->end(), buf.begin(), buf.end());
+    g.push_back(m.limiter_gain());
+  }
+  return g;
+}
+
+// Blocks from the last one whose gain fell (the sum pushed it down) to the
+// first after it back at 1; -1 when it never fell, or never came back.
+int blocks_to_recover(const std::vector<float>& g) {
+  int fell = -1;
+  for (size_t i = 1; i < g.size(); ++i)
+    if (g[i] < g[i - 1]) fell = static_cast<int>(i);
+  if (fell < 0) return -1;
+  for (size_t i = static_cast<size_t>(fell); i < g.size(); ++i)
+    if (g[i] == 1.0f) return static_cast<int>(i) - fell;
+  return -1;
+}
+
+constexpr int gain_block = 16;
+constexpr int quarter_second = 44100 / 4;
+
+TEST(Limiter, GainComesBackToOneAfterALoudBurst) {
+  // Seven full-scale voices for half a second over a quiet one that goes on.
+  Mixer m;
+  const auto quiet = sine(44100 * 2, 3000, 300);
+  play(m, make_sound(quiet));
+  for (int i = 0; i < 7; ++i) play(m, make_sound(sine(22050, 32767)), menu_volumes().back());
+  std::vector<int16_t> out;
+  const std::vector<float> g = gains(m, 44100, gain_block, &out);
+  EXPECT_LT(*std::min_element(g.begin(), g.end()), 0.2f) << "the burst is held down";
+  EXPECT_LE(*std::max_element(g.begin(), g.end()), 1.0f);
+  const int back = blocks_to_recover(g);
+  ASSERT_GE(back, 0);
+  EXPECT_LE(back * gain_block, quarter_second);
+  for (int16_t v : out) ASSERT_FALSE(full_scale(v)) << v;
+  // Back at 1, the quiet voice plays exactly as it is.
+  const size_t from = out.size() - 2 * 4410;
+  for (size_t i = from; i < out.size(); i += 2) ASSERT_EQ(out[i], quiet[i / 2]) << i / 2;
+}
+
+// The loudest moment the game makes: every effect started in one frame over
+// the music, all at "Max". The same voices mixed one by one pass the limiter
+// untouched (each is below the knee): their sum is the mix without it.
+TEST(Limiter, TheGameLoudestMomentNeverClips) {
+  std::vector<pf::SoundRef> effects;
+  for (const char* name : {"expld", "flyin", "dbomb", "start", "dmond", "psgas"}) {
+    effects.push_back(pf::load_sound(std::string(OV_BINARY_DIR "/data/") + name + ".ogg", 0));
+    ASSERT_TRUE(effects.back()) << name;
+  }
+  const pf::SoundRef music = pf::load_sound(OV_BINARY_DIR "/data/music.ogg", pf::sound_loop);
+  ASSERT_TRUE(music);
+  const float max = menu_volumes().back();
+  const int frames = 44100 * 5 / 2;
+  int over_full_scale = 0;
+  for (int offset_s : {0, 8, 16, 24}) {
+    SCOPED_TRACE(testing::Message() << "effects started " << offset_s << " s into the music");
+    const int offset = 44100 * offset_s;
+    Mixer all;
+    play(all, music, max);
+    std::vector<int32_t> sum(2 * static_cast<size_t>(frames), 0);
+    {
+      Mixer alone;
+      play(alone, music, max);
+      pull(alone, offset);
+      const auto out = pull(alone, frames);
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += out[i];
+    }
+    for (const pf::SoundRef& e : effects) {
+      Mixer alone;
+      play(alone, e, max);
+      const auto out = pull(alone, frames);
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += out[i];
+    }
+    pull(all, offset);
+    for (const pf::SoundRef& e : effects) play(all, e, max);
+    std::vector<int16_t> out;
+    const std::vector<float> g = gains(all, frames, gain_block, &out);
+
+    int32_t sum_peak = 0;
+    int sum_over = 0, out_peak = 0;
+    for (size_t i = 0; i < sum.size(); ++i) {
+      sum_peak = std::max(sum_peak, std::abs(sum[i]));
+      sum_over += std::abs(sum[i]) >= 32767;
+      out_peak = std::max(out_peak, std::abs(int(out[i])));
+      ASSERT_FALSE(full_scale(out[i])) << "sample " << i;
+    }
+    over_full_scale += sum_over;
+    const int back = blocks_to_recover(g);
+    const float lowest = *std::min_element(g.begin(), g.end());
+    std::cout << "[ limiter  ] effects at " << offset_s << " s: sum peak " << sum_peak << ", "
+              << sum_over << " samples at or past full scale; out peak " << out_peak
+              << ", lowest gain " << decibels(lowest) << " dB, back to 1 after "
+              << back * gain_block * 1000 / 44100 << " ms\n";
+    if (lowest < 1.0f) {
+      ASSERT_GE(back, 0) << "the gain never came back to 1";
+      EXPECT_LE(back * gain_block, quarter_second);
+    }
+  }
+  EXPECT_GT(over_full_scale, 0) << "the moment is loud enough to clip without the limiter";
 }
 
 TEST(Mixer, DurationFollowsTheRatesOfSoundAndOutput) {

@@ -20,7 +20,8 @@ float clean_volume(float v) {
 
 }  // namespace
 
-Mixer::Mixer(int output_rate) : rate_(output_rate > 0 ? output_rate : default_rate) {
+Mixer::Mixer(int output_rate)
+    : rate_(output_rate > 0 ? output_rate : default_rate), limiter_(rate_) {
   voices_.reserve(64);
 }
 
@@ -28,6 +29,7 @@ void Mixer::set_output_rate(int rate) {
   if (rate <= 0) return;
   std::lock_guard<std::mutex> hold(lock_);
   rate_ = rate;
+  limiter_.set_rate(rate);
 }
 
 Mixer::Voice* Mixer::find(Channel ch) {
@@ -178,13 +180,15 @@ void Mixer::mix(int16_t* out, int frames) {
     std::fill(acc_, acc_ + 2 * n, 0);
     for (Voice& v : voices_)
       if (!v.paused && !v.finished) mix_voice(v, n);
-    // Saturate: an overloaded sum flattens at full scale instead of
-    // wrapping round into a loud crack of the opposite sign.
-    for (int i = 0; i < 2 * n; ++i)
-      out[i] = static_cast<int16_t>(std::clamp(acc_[i], -32768, 32767));
+    limiter_.run(acc_, out, n);
     out += 2 * n;
     frames -= n;
   }
+}
+
+float Mixer::limiter_gain() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return limiter_.gain();
 }
 
 Mixer& mixer() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio/limiter.h"
 #include "platform/audio_record.h"
 
 namespace pf {
@@ -35,10 +36,12 @@ class Mixer {
   bool playing(Channel ch);
 
   // Writes `frames` stereo frames (left, right interleaved) at the output
-  // rate: every unpaused voice summed and clipped to 16 bits. Voices that
-  // reach their end are finished here. Allocates nothing; safe to call from
-  // the device's thread.
+  // rate: every unpaused voice summed, then brought into 16 bits by the
+  // limiter. Voices that reach their end are finished here. Allocates
+  // nothing; safe to call from the device's thread.
   void mix(int16_t* out, int frames);
+  // The limiter's gain on the last frame mixed (1: nothing held down).
+  float limiter_gain();
 
   void set_recording(bool on);
   std::vector<StartedSound> take_started();
@@ -67,6 +70,7 @@ class Mixer {
   Channel next_id_ = 1;
   std::vector<Voice> voices_;
   int32_t acc_[2 * max_block];
+  Limiter limiter_;
 
   std::mutex record_lock_;
   bool recording_ = false;
