@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The game's web page in headless Chromium (tests/web/page_test.mjs): frames
-# equal to the headless runner's, a game played with the mouse and Enter, the
-# best score kept over a reload, 60 frames a second on a 144 Hz display, a
-# console without errors.
+# The game's web page in headless Chromium, in Chromium as a phone, and in
+# Firefox ESR in a window on a virtual X display with a window manager
+# (tests/web/page_test.mjs): frames equal to the headless runner's, a game
+# played with the mouse (a finger on the phone) and Enter, the menus from the
+# keyboard and a pad's D-pad, the best score kept over a reload, a page hidden
+# behind another tab standing still, 60 frames a second on a 144 Hz display,
+# no scrolling, zooming or selecting under the fingers, consoles without
+# errors.
 #
 #   web_page.sh BUILD_DIR            from the suite: skipped (status 77) unless
-#                                    emscripten and Chromium are installed and
-#                                    build-web/ was built; then build-web/ is
-#                                    brought up to date first
+#                                    emscripten, Chromium and Firefox ESR are
+#                                    installed and build-web/ was built; then
+#                                    build-web/ is brought up to date first
 #   web_page.sh BUILD_DIR --always   from tools/build_web.sh --test: never skipped
 # BUILD_DIR holds the native orlenvault-headless that gives the reference frames.
 set -uo pipefail
@@ -18,6 +22,7 @@ always=0
 [ "${2:-}" = "--always" ] && always=1
 page="$src/build-web"
 chromium="$(command -v chromium || true)"
+firefox="$(command -v firefox-esr || true)"
 
 missing() {
   if [ "$always" = 1 ]; then
@@ -29,6 +34,10 @@ missing() {
 }
 command -v emcc >/dev/null || missing "emscripten is not installed"
 [ -n "$chromium" ] || missing "chromium is not installed"
+[ -n "$firefox" ] || missing "firefox-esr is not installed"
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || missing "$tool is not installed"
+done
 command -v node >/dev/null || missing "node is not installed"
 [ -f "$page/orlenvault.wasm" ] || missing "build-web/ is not built"
 [ -x "$build/orlenvault-headless" ] || missing "no headless runner in $build"
@@ -49,11 +58,14 @@ if ! cmake --build "$page" -j2 >"$page/last_build.log" 2>&1; then
 fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Firefox plays in a window: a virtual X server with a window manager that
+# gives the window the focus (x_session.sh ends both, and removes $work).
+source "$src/tests/lib/x_session.sh"
+start_x_session
 # The runner's program folder: the shipped sounds only, no best score.
 mkdir -p "$work/game/data"
 cp "$src"/data/*.ogg "$work/game/data/"
-# The test ends Chromium itself; the timeout only guards against a hang
-# (the test takes under a minute). Chromium does not hold the lock.
-timeout -k 10 300 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" \
-  "$work/game" "$chromium" "$work" 9>&-
+# The test ends the browsers itself; the timeout only guards against a hang
+# (the test takes about three minutes). The browsers do not hold the lock.
+timeout -k 10 420 node "$src/tests/web/page_test.mjs" "$page" "$build/orlenvault-headless" \
+  "$work/game" "$chromium" "$work" "$firefox" "$DISPLAY" 9>&-

@@ -33,5 +33,7 @@ BENCH_PACKAGES=(libpixman-1-dev fonts-dejavu-core time)
 # The web page (tools/build_web.sh): Debian's emscripten, and apt-get
 # source's unpacking (dpkg-dev) for the libraries built for it.
 WEB_PACKAGES=(emscripten dpkg-dev cmake pkg-config python3)
-# Its test in a real browser: Debian's Chromium, driven from Node.js.
-WEB_TEST_PACKAGES=(chromium nodejs)
+# Its test in real browsers, driven from Node.js: Debian's Chromium (also as
+# a phone, in its mobile emulation) and Firefox ESR, which runs in a virtual
+# X server under a window manager that gives it the focus.
+WEB_TEST_PACKAGES=(chromium nodejs firefox-esr xvfb xauth openbox)

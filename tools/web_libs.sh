@@ -28,6 +28,11 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 cache="${ORLENVAULT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orlenvault/web-libs}"
 key="$( (emcc --version | head -1; cat "$here/web_libs.sh") | sha256sum | cut -c1-16)"
 prefix="$cache/$key"
+# One build of the cache at a time: several people's page builds share it,
+# and a second build would empty the prefix under the first.
+mkdir -p "$cache"
+exec 8>"$cache/.lock"
+flock 8
 if [ "$rebuild" = 0 ] && [ -f "$prefix/.complete" ]; then
   echo "web_libs: cached ($(tr '\n' ' ' < "$prefix/versions.txt"))" >&2
   echo "$prefix"

@@ -24,6 +24,7 @@ var LibraryOrlenvault = {
     release: null,
     storeWrites: 0,      // completed writes of the player's folder to storage
     ended: null,
+    wakes: 0,            // times the game went on after a wait (the browser test counts them)
 
     // Keys by KeyboardEvent.code, in the game's codes (those of the desktop).
     // The Alt keys have none: Alt+Enter switches full screen, and a game key
@@ -67,8 +68,8 @@ var LibraryOrlenvault = {
       return -1;
     },
 
-    // A key or a click is the player's permission for sound, and shows the
-    // page is in front.
+    // A key, a click or the end of a tap is the player's permission for
+    // sound, and shows the page is in front.
     playerActed: function() {
       OV.sound.start();
       if (OV.suspended && !document.hidden) OV.setSuspended(false);
@@ -161,11 +162,17 @@ var LibraryOrlenvault = {
       if (document.hidden) {
         OV.setSuspended(true);
         OV.push(12, 0, 0, 0);
+        // The sound stops where it is and goes on from there on the return;
+        // a hidden page plays nothing and mixes nothing.
+        OV.sound.hold(true);
         // No animation frames come to a hidden page: the game goes on to
         // its suspended wait, and keeps the player's files on the way.
         if (OV.frameWaiter) OV.frameWaiter();
-      } else if (document.hasFocus()) {
-        OV.setSuspended(false);
+      } else {
+        OV.sound.hold(false);
+        if (document.hasFocus()) OV.setSuspended(false);
+        // Seen again but not in front: the game waits as for a lost focus.
+        else if (OV.inputWaiter) OV.inputWaiter();
       }
     },
 
@@ -261,9 +268,11 @@ var LibraryOrlenvault = {
       played: 0,          // frames the worklet reported played
       ahead: 2048,        // frames kept queued in the worklet (about 46 ms)
       silentSince: -1,    // the page's clock when silent play-out last ran
+      held: false,        // the page is hidden: no output, no play-out
 
       start: function() {
         var s = OV.sound;
+        if (s.held) return;
         if (s.context) {
           if (s.context.state === 'suspended') s.context.resume().catch(function() {});
           return;
@@ -329,6 +338,18 @@ var LibraryOrlenvault = {
         s.node.connect(s.context.destination);
       },
 
+      // Hidden, the output is suspended and the game's sound stands still;
+      // back in sight, it goes on from where it stood.
+      hold: function(on) {
+        var s = OV.sound;
+        if (on === s.held) return;
+        s.held = on;
+        if (!on) s.silentSince = performance.now();
+        if (!s.context) return;
+        if (on) s.context.suspend().catch(function() {});
+        else s.context.resume().catch(function() {});
+      },
+
       setRunning: function(on) {
         var s = OV.sound;
         if (on === s.running) return;
@@ -349,6 +370,7 @@ var LibraryOrlenvault = {
 
       feed: function() {
         var s = OV.sound;
+        if (s.held) return;
         if (!s.running) {
           // No output yet: the mixer plays out by the page's clock, so that
           // effects end and the music moves on; nothing piles up.
@@ -392,7 +414,9 @@ var LibraryOrlenvault = {
     window.addEventListener('mousemove', OV.onMouse);
     window.addEventListener('mousedown', OV.onMouse);
     window.addEventListener('mouseup', OV.onMouse);
+    // Browsers allow sound from the end of a tap; the start is tried too.
     window.addEventListener('touchstart', OV.playerActed, {passive: true});
+    window.addEventListener('touchend', OV.playerActed, {passive: true});
     canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     canvas.addEventListener('wheel', OV.onWheel, {passive: false});
     window.addEventListener('blur', function() { OV.setSuspended(true); });
@@ -416,6 +440,7 @@ var LibraryOrlenvault = {
         if (finished) return;
         finished = true;
         OV.frameWaiter = null;
+        OV.wakes++;
         OV.beforeGameRuns();
         wakeUp();
       };
@@ -443,6 +468,7 @@ var LibraryOrlenvault = {
         if (finished) return;
         finished = true;
         OV.inputWaiter = null;
+        OV.wakes++;
         OV.pollPads();
         OV.beforeGameRuns();
         wakeUp();
@@ -452,7 +478,9 @@ var LibraryOrlenvault = {
         return;
       }
       OV.inputWaiter = done;
-      setTimeout(done, ms);
+      // A hidden page waits for nothing but the page's own news (seen
+      // again, closing, input): no timer wakes the game meanwhile.
+      if (!document.hidden) setTimeout(done, ms);
     });
   },
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/folders.h"
@@ -49,7 +50,8 @@ std::vector<int> url_frames(const char* name) {
 }  // namespace
 
 extern "C" {
-// For the browser test: the game's mode, score and best score.
+// For the browser test: the game's mode, score and best score, and the
+// menu's options (Retro FX, the sound and the music volume's steps).
 EMSCRIPTEN_KEEPALIVE int ov_test_state(int what) {
   switch (what) {
     case 0:
@@ -58,6 +60,12 @@ EMSCRIPTEN_KEEPALIVE int ov_test_state(int what) {
       return player ? player->score : 0;
     case 2:
       return player ? player->best_sc : 0;
+    case 3:
+      return retro_fx;
+    case 4:
+      return sound_lvl;
+    case 5:
+      return music_lvl;
     default:
       return 0;
   }

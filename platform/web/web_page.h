@@ -16,7 +16,9 @@ void ov_show_frame(const uint8_t* rgba);
 // page's clock, or the next one when that moment has passed; a hidden page,
 // which has no animation frames, waits on the page's timer instead.
 void ov_wait_frame(double until_ms);
-// Waits until the page has input for the game, or `ms` have passed.
+// Waits until the page has input for the game, or `ms` have passed; a
+// hidden page waits for its input alone (its return among it), so the game
+// takes no turn at all while the player cannot see it.
 void ov_wait_input(int ms);
 // The page's clock (performance.now()): milliseconds since the page opened.
 double ov_now();

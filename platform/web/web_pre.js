@@ -28,7 +28,13 @@ window['orlenvault'] = {
   get soundFrames() { return OV.sound.sent + OV.sound.pulled; },
   get soundHeard() { return OV.sound.heard; },
   get suspended() { return OV.suspended; },
-  // 0: the mode (2 playing, 3 paused, 4 title menu), 1: the score, 2: the best score.
+  // The audio context's state ('running', 'suspended'), or null before the
+  // player's first action.
+  get soundState() { return OV.sound.context ? OV.sound.context.state : null; },
+  // Times the game has gone on after a wait: none while the page is hidden.
+  get wakes() { return OV.wakes; },
+  // 0: the mode (2 playing, 3 paused, 4 title menu), 1: the score, 2: the best
+  // score, 3: Retro FX, 4 and 5: the sound and the music volume's steps (0..10).
   state: function(what) { return Module['_ov_test_state'](what); },
   // A player's file as bytes, or null.
   playerFile: function(name) {

@@ -170,6 +170,28 @@ export class Page {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
   }
 
+  async move(x, y) {
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+  }
+
+  // One finger down and up again at (x, y), as a tap.
+  async tap(x, y) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // Fingers moving together, one list of points for each step of the
+  // gesture; `holdMs` between the steps.
+  async touches(steps, holdMs = 16) {
+    for (let i = 0; i < steps.length; i++) {
+      const type = i === 0 ? 'touchStart' : 'touchMove';
+      await this.send('Input.dispatchTouchEvent', {
+        type, touchPoints: steps[i].map(([x, y], id) => ({ x, y, id })) });
+      await new Promise((r) => setTimeout(r, holdMs));
+    }
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
   async click(x, y) {
     await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
     await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });

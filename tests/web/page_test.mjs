@@ -1,23 +1,34 @@
 // SPDX-License-Identifier: MIT
-// The game's web page in headless Chromium:
+// The game's web page in headless Chromium, in Chromium as a phone and in
+// Firefox ESR in a window:
 //  - the intro and the title menu: the canvas at given frames equals the
 //    headless runner's frames with the same seed, pixel for pixel;
 //  - a click on Play Game starts a game, Enter drops the bomb and the score
-//    moves, a game pad's button pauses and resumes; after the game is over,
-//    the best score survives a reload;
+//    moves; the pause menu from the keyboard and a game pad's D-pad; a game
+//    pad's button pauses and resumes; after the game is over, the best score
+//    survives a reload;
 //  - the picture letterboxed with sharp pixels and no system pointer; losing
 //    the focus suspends the game; Space and cursor down do not scroll the page;
+//  - a page hidden behind another tab holds the game and its sound and takes
+//    no turn meanwhile;
 //  - a display of 144 Hz does not run the game faster than 60 frames a second;
-//  - nothing is written to the browser's console as an error.
-// Usage: node page_test.mjs PAGE_DIR RUNNER GAME_DIR CHROMIUM WORK_DIR
+//  - as a phone in either orientation, touch only: the title draws, the
+//    picture fills the screen as far as 4:3 allows, the first tap on Play
+//    Game starts a game and the sound, a tap drops the bomb, and the
+//    fingers neither scroll, zoom nor select;
+//  - in Firefox: the frames, a game started with a click, Enter, the best
+//    score over a reload;
+//  - nothing is written to a browser's console as an error.
+// Usage: node page_test.mjs PAGE_DIR RUNNER GAME_DIR CHROMIUM WORK_DIR FIREFOX DISPLAY
 import { execFileSync } from 'node:child_process';
 import { readFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { Firefox } from './bidi.mjs';
 import { Browser } from './devtools.mjs';
 
-const [pageDir, runner, gameDir, chromium, work] = process.argv.slice(2);
+const [pageDir, runner, gameDir, chromium, work, firefox, display] = process.argv.slice(2);
 const seed = 4242;
 // Frames of the intro (the logo fading in, held, fading out) and of the
 // title menu after it.
@@ -33,6 +44,7 @@ function check(name, ok, detail = '') {
     console.log(`FAIL: ${name}${detail ? ` (${detail})` : ''}`);
   }
 }
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // --- The runner's frames ----------------------------------------------------
 // An 8-bit RGB PNG as the runner writes it, to 640x480 RGB bytes.
@@ -99,53 +111,115 @@ const server = createServer((req, res) => {
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
-const browser = await Browser.launch(chromium);
-let exitCode = 1;
-try {
-  const page = await browser.newPage();
-  await page.start();
+// --- What every browser must do ---------------------------------------------
 
-  // The canvas's pixels as RGB, and where the game's 640x480 lies on the page.
-  const canvasRgb = async () => Buffer.from(await page.eval(`(() => {
-      const c = document.getElementById('game');
-      const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-      const rgb = new Uint8Array(640 * 480 * 3);
-      for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }
-      let s = ''; for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
-      return btoa(s); })()`), 'base64');
-  const pagePoint = async (x, y) => page.eval(`(() => {
-      const r = document.getElementById('game').getBoundingClientRect();
-      return [r.left + (${x} + 0.5) * r.width / 640, r.top + (${y} + 0.5) * r.height / 480]; })()`);
+// The canvas's pixels as RGB.
+const canvasRgb = async (page) => Buffer.from(await page.eval(`(() => {
+    const c = document.getElementById('game');
+    const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+    const rgb = new Uint8Array(640 * 480 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }
+    let s = ''; for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+    return btoa(s); })()`), 'base64');
+// Where the game's point (x, y) lies on the page.
+const pagePoint = async (page, x, y) => page.eval(`(() => {
+    const r = document.getElementById('game').getBoundingClientRect();
+    return [r.left + (${x} + 0.5) * r.width / 640, r.top + (${y} + 0.5) * r.height / 480]; })()`);
+// The canvas's place and look in the page.
+const canvasLook = async (page) => page.eval(`(() => {
+    const c = document.getElementById('game'), r = c.getBoundingClientRect(), s = getComputedStyle(c);
+    return { w: r.width, h: r.height, left: r.left, top: r.top, pw: innerWidth, ph: innerHeight,
+             rendering: s.imageRendering, cursor: s.cursor }; })()`);
+// As large as the page allows at 4:3, centred.
+const letterboxed = (look) =>
+  Math.abs(look.w * 3 - look.h * 4) <= 4 &&
+  (Math.abs(look.w - look.pw) <= 1 || Math.abs(look.h - look.ph) <= 1) &&
+  look.w <= look.pw + 1 && look.h <= look.ph + 1 &&
+  Math.abs(2 * look.left + look.w - look.pw) <= 2 && Math.abs(2 * look.top + look.h - look.ph) <= 2;
 
-  // 1. The intro and the title, frame for frame.
-  const started = Date.now();
-  await page.goto(`${origin}/index.html?seed=${seed}&hold=${frames.join(',')}`);
-  for (const f of frames) {
-    await page.until(`orlenvault.held === ${f}`, 60, `frame ${f} to be held`);
-    const got = await canvasRgb();
+// Opens the page at the seed, holding the given frames, and compares each
+// with the runner's.
+async function checkFrames(page, label, held) {
+  await page.goto(`${origin}/index.html?seed=${seed}&hold=${held.join(',')}`);
+  for (const f of held) {
+    await page.until(`orlenvault.held === ${f}`, 60, `${label}: frame ${f} to be held`);
+    const got = await canvasRgb(page);
     const want = readPng(join(work, `frame-${f}.png`)).rgb;
     let differ = 0, first = -1;
     for (let i = 0; i < want.length; i++) {
       if (got[i] !== want[i]) { differ++; if (first < 0) first = i; }
     }
     const where = first < 0 ? '' : `first at x ${Math.floor(first / 3) % 640}, y ${Math.floor(first / 1920)}`;
-    check(`frame ${f} equals the runner's`, differ === 0, `${differ} bytes differ, ${where}`);
+    check(`${label}: frame ${f} equals the runner's`, differ === 0, `${differ} bytes differ, ${where}`);
     await page.eval('orlenvault.release()');
   }
-  const firstFrameMs = await page.eval('orlenvault.firstFrameMs');
+}
+
+// From the title menu: Play Game with the given press, and the bomb with
+// another (the craft flies in first; an early press waits for the flight).
+async function startAndDrop(page, label, choose, drop) {
+  await page.until('orlenvault.state(0) === 4', 10, `${label}: the title menu`);
+  await choose();
+  await page.until('orlenvault.state(0) === 2', 10, `${label}: a game to start`);
+  check(`${label}: Play Game starts a game`, true);
+  const scoreBefore = await page.eval('orlenvault.state(1)');
+  await drop();
+  await page.until(`orlenvault.state(1) !== ${scoreBefore}`, 30, `${label}: the score to change`);
+  check(`${label}: the bomb drops and the score changes`, true);
+}
+
+// The game ends by itself (the next craft leaves with its bomb); the new
+// best score is stored, and the page opened again, as a player's reload
+// does, finds it.
+async function bestSurvivesReload(page, label) {
+  await page.until('orlenvault.state(0) === 4', 120, `${label}: the game to be over`);
+  const best = await page.eval('orlenvault.state(2)');
+  check(`${label}: the game over leaves a best score`, best > 0, `best ${best}`);
+  await page.until('orlenvault.storeWrites > 0', 10, `${label}: the best score to be stored`);
+  await page.goto(`${origin}/index.html?seed=${seed}`);
+  await page.until('orlenvault.frame > 2', 30, `${label}: the game after the reload`);
+  const reloaded = await page.eval('orlenvault.state(2)');
+  check(`${label}: the best score survives a reload`, reloaded === best, `${reloaded} after, ${best} before`);
+  return best;
+}
+
+function consoleClean(label, pages) {
+  for (const p of pages) {
+    for (const e of p.errors) check(`${label}: no error in the browser console`, false, e);
+  }
+}
+
+// The processor time each of Chromium's processes has used, in seconds, by
+// process id (renderers as "renderer <id>").
+async function chromiumCpu(browser) {
+  const { processInfo } = await browser.send('SystemInfo.getProcessInfo');
+  return new Map(processInfo.map((p) => [`${p.type} ${p.id}`, p.cpuTime]));
+}
+// What each process used between two readings.
+function cpuSpent(before, after) {
+  const spent = new Map();
+  for (const [name, t] of after) spent.set(name, t - (before.get(name) ?? 0));
+  return spent;
+}
+const total = (spent) => [...spent.values()].reduce((a, b) => a + b, 0);
+
+const figures = [];
+
+// --- Chromium on the desktop -------------------------------------------------
+async function chromiumDesktop(browser) {
+  const page = await browser.newPage();
+  await page.start();
+
+  // 1. The intro and the title, frame for frame.
+  const started = Date.now();
+  await checkFrames(page, 'Chromium', frames);
+  figures.push(`time to the first frame: ${Math.round(await page.eval('orlenvault.firstFrameMs'))} ms after the page opened`);
   check('the page is titled with the game\'s caption', (await page.eval('document.title')) === 'Orlenvault');
   check('no sound before the player acts', (await page.eval('orlenvault.soundRunning')) === false);
   // The picture as large as the page allows at 4:3, centred, its pixels
   // square and sharp, and no system pointer over it.
-  const look = await page.eval(`(() => {
-      const c = document.getElementById('game'), r = c.getBoundingClientRect(), s = getComputedStyle(c);
-      return { w: r.width, h: r.height, left: r.left, top: r.top, pw: innerWidth, ph: innerHeight,
-               rendering: s.imageRendering, cursor: s.cursor }; })()`);
-  check('the picture is letterboxed in the page',
-        Math.abs(look.w * 3 - look.h * 4) <= 4 &&
-        (Math.abs(look.w - look.pw) <= 1 || Math.abs(look.h - look.ph) <= 1) &&
-        Math.abs(2 * look.left + look.w - look.pw) <= 2 && Math.abs(2 * look.top + look.h - look.ph) <= 2,
-        JSON.stringify(look));
+  const look = await canvasLook(page);
+  check('the picture is letterboxed in the page', letterboxed(look), JSON.stringify(look));
   check('the picture\'s pixels stay sharp', look.rendering === 'pixelated', look.rendering);
   check('the system pointer is hidden over the picture', look.cursor === 'none', look.cursor);
 
@@ -153,9 +227,9 @@ try {
   // until the page has it again.
   await page.until('orlenvault.state(0) === 4', 10, 'the title menu');
   await page.eval("window.dispatchEvent(new Event('blur'))");
-  await new Promise((r) => setTimeout(r, 300));
+  await pause(300);
   const stopped = await page.eval('orlenvault.frame');
-  await new Promise((r) => setTimeout(r, 700));
+  await pause(700);
   check('losing the focus suspends the game',
         (await page.eval('orlenvault.frame')) === stopped && (await page.eval('orlenvault.suspended')),
         `frame ${stopped}, then ${await page.eval('orlenvault.frame')}`);
@@ -163,58 +237,116 @@ try {
   await page.until(`orlenvault.frame > ${stopped + 10}`, 10, 'the game to go on with the focus back');
 
   // 2. A click on Play Game starts a game; Enter drops the bomb.
-  await page.until('orlenvault.state(0) === 4', 10, 'the title menu');
-  const [px, py] = await pagePoint(320, 240);
-  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: px, y: py });
-  await page.until(`orlenvault.frame > ${frames.at(-1) + 3}`, 10, 'the pointer to settle');
-  await page.click(px, py);
-  await page.until('orlenvault.state(0) === 2', 10, 'a game to start after the click');
-  check('a click on Play Game starts a game', true);
-  await page.until('orlenvault.soundRunning && orlenvault.soundFrames > 0', 10,
-                   'sound to start with the click');
-  await page.until('orlenvault.soundHeard', 10, 'the game\'s sound in the output');
-  check('sound starts with the first click', true);
-  const scoreBefore = await page.eval('orlenvault.state(1)');
-  // The craft flies in first; the bomb goes when Enter is pressed.
-  await page.key('Enter', 'Enter', 13);
-  await page.until(`orlenvault.state(1) !== ${scoreBefore}`, 30, 'the score to change after Enter');
-  check('Enter drops the bomb and the score changes', true);
+  const [px, py] = await pagePoint(page, 320, 240);
+  await startAndDrop(page, 'Chromium', async () => {
+    await page.move(px, py);
+    await page.until(`orlenvault.frame > ${frames.at(-1) + 3}`, 10, 'the pointer to settle');
+    await page.click(px, py);
+    await page.until('orlenvault.state(0) === 2', 10, 'a game to start after the click');
+    await page.until('orlenvault.soundRunning && orlenvault.soundFrames > 0', 10,
+                     'sound to start with the click');
+    await page.until('orlenvault.soundHeard', 10, 'the game\'s sound in the output');
+    check('sound starts with the first click', true);
+  }, () => page.key('Enter', 'Enter', 13));
 
   // A standard game pad through the Gamepad API: its east button is the
-  // desktop controller's button 1, which pauses and resumes.
+  // desktop controller's button 1, which pauses and resumes; in the pause
+  // menu the keyboard and the pad's D-pad choose rows and step volumes.
   await page.eval(`(() => {
       const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
       window.testPad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons,
                          axes: [0, 0, 0, 0], timestamp: 0 };
       Object.defineProperty(navigator, 'getGamepads', { value: () => [testPad], configurable: true });
     })()`);
-  for (const [mode, what] of [[3, 'paused'], [2, 'playing again']]) {
-    await page.eval('testPad.buttons[1].pressed = true');
-    await page.until(`orlenvault.state(0) === ${mode}`, 10, `the pad's east button: ${what}`);
-    // Released, and a few frames for the page to see it before the next press.
-    const at = await page.eval('testPad.buttons[1].pressed = false, orlenvault.frame');
+  const padPress = async (n) => {
+    await page.eval(`testPad.buttons[${n}].pressed = true`);
+    await page.until(`orlenvault.frame > ${(await page.eval('orlenvault.frame')) + 3}`, 10, 'frames with the pad down');
+    const at = await page.eval(`testPad.buttons[${n}].pressed = false, orlenvault.frame`);
     await page.until(`orlenvault.frame > ${at + 3}`, 10, 'frames after the release');
-  }
-  check('the game pad\'s east button pauses and resumes the game', true);
+  };
+  const key = async (code, keyCode) => {
+    await page.key(code, code, keyCode);
+    const at = await page.eval('orlenvault.frame');
+    await page.until(`orlenvault.frame > ${at + 2}`, 10, `frames after ${code}`);
+  };
+  await padPress(1);
+  check('the game pad\'s east button pauses the game', (await page.eval('orlenvault.state(0)')) === 3);
+  // Resume Game is hovered: down and Enter turn Retro FX on, down and left
+  // take the sound a step down, the D-pad's down and left the music.
+  await key('ArrowDown', 40);
+  await key('Enter', 13);
+  await key('ArrowDown', 40);
+  await key('ArrowLeft', 37);
+  await padPress(13);  // the standard pad's D-pad down
+  await padPress(14);  // and left
+  const options = await page.eval('[orlenvault.state(3), orlenvault.state(4), orlenvault.state(5)]');
+  check('the pause menu\'s rows from the keyboard and the D-pad', options.join() === '1,9,9',
+        `Retro FX, sound and music steps ${options.join()}`);
+  await padPress(1);
+  check('the game pad\'s east button resumes the game', (await page.eval('orlenvault.state(0)')) === 2);
 
-  // 3. The game ends by itself (the next craft leaves with its bomb); the
-  // new best score is stored, and a reload finds it.
-  await page.until('orlenvault.state(0) === 4', 120, 'the game to be over');
-  const best = await page.eval('orlenvault.state(2)');
-  check('the game over leaves a best score', best > 0, `best ${best}`);
-  await page.until('orlenvault.storeWrites > 0', 10, 'the best score to be stored');
-  // The page opened again, as a player's reload does, without the held
-  // frames of the first visit.
-  await page.goto(`${origin}/index.html?seed=${seed}`);
-  await page.until('orlenvault.frame > 2', 30, 'the game after the reload');
-  const reloaded = await page.eval('orlenvault.state(2)');
-  check('the best score survives a reload', reloaded === best, `${reloaded} after, ${best} before`);
+  // 3. The best score over a reload.
+  const best = await bestSurvivesReload(page, 'Chromium');
   const file = await page.eval('Array.from(orlenvault.playerFile("hiscore.dat") || [])');
   check('the best-score file holds it as on the desktop (4 bytes, low first)',
         file.length === 4 && (file[0] | file[1] << 8 | file[2] << 16 | file[3] << 24) === best,
         `file ${JSON.stringify(file)}`);
 
-  // 4. 144 Hz: animation frames every 6.9 ms still give 60 game frames a second.
+  // 4. Hidden behind another tab, the game and its sound stand still and
+  // the game takes no turn; back in front, both go on.
+  await page.until('orlenvault.state(0) === 4', 10, 'the title menu after the reload');
+  const [nx, ny] = await pagePoint(page, 320, 100);  // a click on no row: sound, nothing else
+  await page.click(nx, ny);
+  await page.until('orlenvault.soundState === "running" && orlenvault.soundFrames > 0', 10,
+                   'sound after a click');
+  // The other tab is opened first and put behind the game's: both readings
+  // count it.
+  const other = await browser.newPage();
+  await other.start();
+  await other.goto('about:blank');
+  await page.send('Page.bringToFront');
+  await page.until('!document.hidden', 10, 'the game\'s page in front again');
+  await page.until(`orlenvault.frame > ${await page.eval('orlenvault.frame') + 10}`, 10,
+                   'the game to go on in front');
+  const seconds = 3;
+  const shownFrame0 = await page.eval('orlenvault.frame');
+  const shown0 = await chromiumCpu(browser);
+  await pause(seconds * 1000);
+  const shown = cpuSpent(shown0, await chromiumCpu(browser));
+  const shownFrames = (await page.eval('orlenvault.frame')) - shownFrame0;
+  check('the game runs in front while the other tab waits behind', shownFrames > 30 * seconds,
+        `${shownFrames} frames in ${seconds} s, hidden: ${await page.eval('document.hidden')}`);
+  // The game's renderer: the one busiest while the game is in front.
+  const renderer = [...shown].filter(([name]) => name.startsWith('renderer'))
+    .sort((a, b) => b[1] - a[1])[0][0];
+  await other.send('Page.bringToFront');
+  await page.until('document.hidden && orlenvault.suspended', 10, 'the page to be hidden');
+  await pause(500);  // the game goes to its wait, the sound to a stop
+  const [frame0, wakes0, sound0] = await page.eval('[orlenvault.frame, orlenvault.wakes, orlenvault.soundFrames]');
+  const hidden0 = await chromiumCpu(browser);
+  await pause(seconds * 1000);
+  const hidden = cpuSpent(hidden0, await chromiumCpu(browser));
+  const [frame1, wakes1, sound1, soundState] =
+    await page.eval('[orlenvault.frame, orlenvault.wakes, orlenvault.soundFrames, orlenvault.soundState]');
+  check('a hidden page shows no frame', frame1 === frame0, `frames ${frame0} then ${frame1}`);
+  check('a hidden page\'s game takes no turn', wakes1 === wakes0, `${wakes1 - wakes0} wake-ups`);
+  check('a hidden page\'s sound is held', soundState === 'suspended' && sound1 === sound0,
+        `${soundState}, ${sound1 - sound0} frames mixed`);
+  // Chromium's own upkeep goes on; the game's share is gone. Processor
+  // time, not the clock: a busy machine does not make it larger.
+  const game = [shown.get(renderer), hidden.get(renderer) ?? 0];
+  check('a hidden page uses next to no processor time', game[1] < Math.max(0.05, game[0] / 20),
+        `the game's renderer used ${game[1].toFixed(3)} s hidden, ${game[0].toFixed(3)} s shown, over ${seconds} s`);
+  figures.push(`processor time over ${seconds} s on the title: the game's renderer ${game[0].toFixed(3)} s in` +
+               ` front (${shownFrames} frames), ${game[1].toFixed(3)} s hidden behind another tab; every Chromium process` +
+               ` ${total(shown).toFixed(3)} s and ${total(hidden).toFixed(3)} s`);
+  await page.send('Page.bringToFront');
+  await page.until(`!document.hidden && orlenvault.frame > ${frame1 + 10}`, 10, 'the game back in front');
+  await page.until(`orlenvault.soundState === "running" && orlenvault.soundFrames > ${sound1}`, 10,
+                   'the sound back in front');
+  check('back in front, the game and its sound go on', true);
+
+  // 5. 144 Hz: animation frames every 6.9 ms still give 60 game frames a second.
   const fast = await browser.newPage();
   await fast.start();
   await fast.send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
@@ -233,7 +365,7 @@ try {
   await fast.goto(`${origin}/index.html?seed=${seed}`);
   await fast.until('orlenvault.frame > 30', 30, 'the intro at 144 Hz');
   const [f0, t0] = await fast.eval('[orlenvault.frame, performance.now()]');
-  await new Promise((r) => setTimeout(r, 2000));
+  await pause(2000);
   const [f1, t1] = await fast.eval('[orlenvault.frame, performance.now()]');
   const rate = ((f1 - f0) * 1000) / (t1 - t0);
   const refresh = await fast.eval('orlenvault.refreshMs');
@@ -246,6 +378,7 @@ try {
     console.log(`SKIP: no 144 Hz here (animation frames ${refresh.toFixed(2)} ms apart, not ` +
                 '6.9): the machine is too busy to give them; only "not faster" was checked');
   }
+  figures.push(`game frames a second with 144 Hz animation frames: ${rate.toFixed(1)}`);
 
   // Space and the cursor keys are the game's: the page must not scroll.
   await fast.eval(`window.keptFromPage = [];
@@ -255,19 +388,124 @@ try {
   const kept = await fast.eval('keptFromPage.join()');
   check('Space and cursor down do not reach the page', kept === 'Space true,ArrowDown true', kept);
 
-  for (const p of [page, fast]) {
-    for (const e of p.errors) check('no error in the browser console', false, e);
-  }
-  console.log(`time to the first frame: ${Math.round(firstFrameMs)} ms after the page opened` +
-              ` (whole check: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  console.log(`game frames a second with 144 Hz animation frames: ${rate.toFixed(1)}`);
-  exitCode = failed === 0 ? 0 : 1;
-} catch (e) {
-  console.log(`FAIL: ${e.message}`);
-  failed++;
-} finally {
-  await browser.close();
-  server.close();
+  consoleClean('Chromium', [page, fast, other]);
+  figures.push(`Chromium's checks: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
+
+// --- Chromium as a phone, touch only ------------------------------------------
+async function chromiumPhone(browser, width, height, orientation) {
+  const label = `a ${width}x${height} phone`;
+  const page = await browser.newPage();
+  await page.start();
+  const metrics = (w, h, type) => page.send('Emulation.setDeviceMetricsOverride', {
+    width: w, height: h, deviceScaleFactor: 3, mobile: true,
+    screenOrientation: { type, angle: type.startsWith('landscape') ? 90 : 0 } });
+  await metrics(width, height, orientation);
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+  await checkFrames(page, label, [2, 420]);
+  const look = await canvasLook(page);
+  check(`${label}: the picture fills the screen at 4:3, letterboxed`,
+        letterboxed(look) && look.pw === width && look.ph === height, JSON.stringify(look));
+  check(`${label}: no sound before the first tap`, (await page.eval('orlenvault.soundRunning')) === false);
+
+  // The first tap, on Play Game, starts a game and the sound; the next one
+  // drops the bomb.
+  const [px, py] = await pagePoint(page, 320, 240);
+  await startAndDrop(page, label, async () => {
+    await page.tap(px, py);
+    await page.until('orlenvault.state(0) === 2', 10, `${label}: a game to start after the tap`);
+    await page.until('orlenvault.soundRunning && orlenvault.soundFrames > 0', 10,
+                     `${label}: sound to start with the first tap`);
+    check(`${label}: sound starts with the first tap`, true);
+  }, () => page.tap(px, py));
+
+  // Fingers over the picture and the bars: a swipe each way, a pinch and a
+  // long press neither scroll, zoom nor select.
+  const [cx, cy] = [width / 2, height / 2];
+  const bar = look.left > 20 ? [look.left / 2, cy] : [cx, look.top / 2];
+  await page.touches([[[cx, cy - 60]], [[cx, cy]], [[cx, cy + 60]], [[cx + 40, cy + 90]]]);
+  await page.touches([[bar], [[bar[0], bar[1] + 40]], [[bar[0] + 30, bar[1] - 40]]]);
+  await page.touches([[[cx - 20, cy], [cx + 20, cy]], [[cx - 60, cy], [cx + 60, cy]],
+                      [[cx - 120, cy - 20], [cx + 120, cy + 20]]]);
+  await page.touches([[[cx, cy]], [[cx, cy]]], 900);
+  await page.touches([[[cx, height - 30]], [[cx, height - 30]]], 900);
+  const still = await page.eval(`({ x: scrollX, y: scrollY, top: document.scrollingElement.scrollTop,
+      scale: visualViewport.scale, vx: visualViewport.offsetLeft, vy: visualViewport.offsetTop,
+      selected: String(getSelection()), select: getComputedStyle(document.body).userSelect,
+      touch: getComputedStyle(document.body).touchAction })`);
+  check(`${label}: the fingers do not scroll the page`, still.x === 0 && still.y === 0 && still.top === 0 &&
+        still.vx === 0 && still.vy === 0, JSON.stringify(still));
+  check(`${label}: the fingers do not zoom the page`, still.scale === 1, JSON.stringify(still));
+  check(`${label}: the fingers select nothing`, still.selected === '' && still.select === 'none' &&
+        still.touch === 'none', JSON.stringify(still));
+
+  // Turned the other way round, the picture follows.
+  const turned = orientation.startsWith('landscape') ? 'portraitPrimary' : 'landscapePrimary';
+  await metrics(height, width, turned);
+  await page.until(`innerWidth === ${height}`, 10, `${label}: the turn`);
+  await pause(200);
+  const after = await canvasLook(page);
+  check(`${label}, turned: the picture fills the screen at 4:3, letterboxed`, letterboxed(after),
+        JSON.stringify(after));
+  consoleClean(label, [page]);
+  await browser.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {});
+}
+
+// --- Firefox ESR in a window ---------------------------------------------------
+async function firefoxWindow() {
+  const started = Date.now();
+  const browser = await Firefox.launch(firefox, display);
+  try {
+    const page = await browser.firstPage();
+    await checkFrames(page, 'Firefox', frames);
+    const look = await canvasLook(page);
+    check('Firefox: the picture is letterboxed in the page', letterboxed(look), JSON.stringify(look));
+    const [px, py] = await pagePoint(page, 320, 240);
+    await startAndDrop(page, 'Firefox', async () => {
+      await page.move(px, py);
+      await page.until(`orlenvault.frame > ${frames.at(-1) + 3}`, 10, 'Firefox: the pointer to settle');
+      await page.click(px, py);
+    }, () => page.key('Enter'));
+    await bestSurvivesReload(page, 'Firefox');
+    consoleClean('Firefox', [page]);
+  } finally {
+    await browser.close();
+  }
+  figures.push(`Firefox's checks: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+}
+
+// --- All of it ---------------------------------------------------------------
+const parts = [
+  ['Chromium', async () => {
+    const browser = await Browser.launch(chromium);
+    try {
+      await chromiumDesktop(browser);
+    } finally {
+      await browser.close();
+    }
+  }],
+  // Each phone a new one: a best score kept by the first would show on
+  // the second's title.
+  ...[[844, 390, 'landscapePrimary'], [390, 844, 'portraitPrimary']].map(([w, h, turn]) =>
+    [`Chromium as a ${w}x${h} phone`, async () => {
+      const browser = await Browser.launch(chromium);
+      try {
+        await chromiumPhone(browser, w, h, turn);
+      } finally {
+        await browser.close();
+      }
+    }]),
+  ['Firefox', firefoxWindow],
+];
+for (const [name, run] of parts) {
+  try {
+    await run();
+  } catch (e) {
+    check(name, false, e.message);
+  }
+}
+server.close();
+for (const f of figures) console.log(f);
 console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? exitCode : 1);
+process.exit(failed === 0 ? 0 : 1);
