@@ -3,23 +3,27 @@
 # Builds Release and measures, in one run: the busy frame against the
 # comparison library drawing the same list (pixman, through the peer
 # benchmark in ../shared/peer-bench), the headless game's frame time in each
-# mode (intro, title, play, pause menu) and the runner's peak memory.
+# mode (intro, title, play, pause menu) against one plain fill of the whole
+# frame timed in the same process, the runner's start-up to its first frame
+# and its peak memory.
 #
 #   tools/bench.sh [BUILD_DIR]        (default: build-bench/)
 #   PEER_BENCH=DIR                    another copy of the peer benchmark
 #   ROUNDS=N                          busy-frame rounds, each side once (default 3)
-#   FRAMES=N                          frames per headless mode (default 3000)
+#   FRAMES=N                          frames per headless mode (default 5000)
 #
 # The busy frame and the peer run by turns, ROUNDS times each, so a busy
 # machine slows both alike; the ratio is of their medians. Each mode's figure
-# is the median frame of one run (see tools/mode_rate.cpp).
+# is the median and the mean frame of one run, in processor time, and the
+# whole process's processor time over its frames, each over the fill (see
+# tools/mode_rate.cpp).
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 peer_src=${PEER_BENCH:-$src/../shared/peer-bench}
 rounds=${ROUNDS:-3}
-frames=${FRAMES:-3000}
+frames=${FRAMES:-5000}
 source "$src/tools/packages.sh"
 bash "$src/tools/deps.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
@@ -31,7 +35,7 @@ work=$(mktemp -d /tmp/bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # shellcheck disable=SC2046  # pkg-config prints several words on purpose
-c++ -std=c++20 -O2 -I"$src" "$src/tools/mode_rate.cpp" -o "$work/mode_rate" \
+c++ -std=c++20 -O3 -I"$src" "$src/tools/mode_rate.cpp" -o "$work/mode_rate" \
   "$build/libov_runner.a" "$build/libov_game.a" "$build/libov_platform_headless.a" \
   "$build/libov_platform.a" "$build/libov_assets.a" \
   $(pkg-config --libs libpng freetype2 vorbisfile vorbis ogg) -lpthread
@@ -71,14 +75,31 @@ else
   printf 'busy frame: orlenvault %.1f us\n' "$busy"
 fi
 
-echo "== headless game, median frame per mode ($frames frames each)"
+echo "== headless game per mode ($frames frames each), against one plain fill of the frame"
 run=$work/run
 mkdir -p "$run"
 cp -r "$build/data" "$run/"
 for mode in intro title play pause; do
   rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
-  (cd "$run" && "$work/mode_rate" "$mode" "$frames") | sed 's/^/  /'
+  line=$(cd "$run" && "$work/mode_rate" "$mode" "$frames")
+  echo "  $line"
+  echo "$line" | tr ' ' '\n' | awk -F= '{v[$1] = $2} END {
+    printf "  %s: fill %s us; median frame %s fills, mean %s, whole process %s\n",
+      v["mode"], v["fill_us"], v["ratio"], v["mean_ratio"], v["whole_ratio"]}'
 done
+
+# Whole runs of one frame: start-up, the first frame and the way out.
+echo "== orlenvault-headless --frames 1, whole process (5 runs; median)"
+walls=() cpus=()
+TIMEFORMAT='%3R %3U %3S'
+for _ in 1 2 3 4 5; do
+  rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
+  t=$( { time "$build/orlenvault-headless" --dir "$run" --frames 1 >/dev/null 2>&1; } 2>&1)
+  walls+=("$(echo "$t" | awk '{printf "%.0f", $1 * 1000}')")
+  cpus+=("$(echo "$t" | awk '{printf "%.0f", ($2 + $3) * 1000}')")
+done
+printf '  %s ms wall, %s ms processor time\n' "$(printf '%s\n' "${walls[@]}" | median)" \
+  "$(printf '%s\n' "${cpus[@]}" | median)"
 
 # Through every mode once, so the pictures each keeps are all in memory.
 echo "== orlenvault-headless, $frames frames from start: intro, title, play, pause, title..."

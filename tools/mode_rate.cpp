@@ -9,16 +9,23 @@
 //   mode_rate intro|title|play|pause FRAMES
 //
 // Run it from a folder that holds data/. Prints one line:
-//   mode=M frames=N mean_us=X median_us=Y cpu_us=C fps=Z realtime=R peak_kb=K
+//   mode=M frames=N mean_us=X median_us=Y cpu_us=C cpu_mean_us=A fps=Z realtime=R
+//   whole_us=W fill_us=F ratio=Q mean_ratio=P whole_ratio=O peak_kb=K
 // where realtime is how many times faster than 60 frames a second the
-// median frame runs, and cpu_us the median frame's processor time: on a
-// shared machine the wall-clock figures include the time other programs
-// held the processor, which cpu_us leaves out.
+// median frame runs, cpu_us and cpu_mean_us the median and mean frame's
+// processor time (on a shared machine the wall-clock figures include the
+// time other programs held the processor, which these leave out), and
+// whole_us the whole process's processor time, start-up and every thread
+// included, over every frame presented. fill_us is the yardstick: the
+// median processor time of writing every pixel of one 640x480 frame once,
+// timed in the same process before and after the game; the ratios are
+// cpu_us, cpu_mean_us and whole_us over it.
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +46,24 @@ double cpu_us() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double process_cpu_us() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  const auto us = [](const timeval& t) { return double(t.tv_sec) * 1e6 + double(t.tv_usec); };
+  return us(ru.ru_utime) + us(ru.ru_stime);
+}
+
+// One plain fill of a whole frame, each time with another value so that no
+// fill can be left out; its processor time. Built as tools/bench.sh builds
+// this file (-O3), the compiler writes it sixteen bytes at a time.
+double time_fill(std::vector<uint32_t>& frame) {
+  static uint32_t value = 0;
+  const double start = cpu_us();
+  std::fill(frame.begin(), frame.end(), ++value);
+  asm volatile("" : : "r"(frame.data()) : "memory");
+  return cpu_us() - start;
 }
 
 double median_of(std::vector<double> v) {
@@ -101,6 +126,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: mode_rate intro|title|play|pause FRAMES\n");
     return 2;
   }
+  // The yardstick, half of it before the game and half after.
+  std::vector<uint32_t> fill_frame(size_t(640) * 480);
+  std::vector<double> fills;
+  for (int i = 0; i < 100; ++i) fills.push_back(time_fill(fill_frame));
+  const double process_start = process_cpu_us();
+
   pf::HeadlessBackend backend;
   backend.set_seed(1);
   backend.close_after(frames);
@@ -127,20 +158,27 @@ int main(int argc, char** argv) {
     last = Clock::now();
   });
   const int status = run_game_headless(backend);
+  const double whole = (process_cpu_us() - process_start) / double(backend.presentations());
+  for (int i = 0; i < 100; ++i) fills.push_back(time_fill(fill_frame));
+  const double fill = median_of(fills);
   if (times.empty()) {
     std::fprintf(stderr, "mode_rate: the game never stayed in mode %s\n", argv[1]);
     return 1;
   }
-  double sum = 0;
-  for (double t : times) sum += t;
-  const double mean = sum / double(times.size());
-  const double median = median_of(times);
+  const auto mean_of = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double t : v) sum += t;
+    return sum / double(v.size());
+  };
+  const double mean = mean_of(times), cpu_mean = mean_of(cpu_times);
+  const double median = median_of(times), cpu = median_of(cpu_times);
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf(
-      "mode=%s frames=%zu mean_us=%.1f median_us=%.1f cpu_us=%.1f fps=%.0f realtime=%.0f "
+      "mode=%s frames=%zu mean_us=%.1f median_us=%.1f cpu_us=%.1f cpu_mean_us=%.1f fps=%.0f "
+      "realtime=%.0f whole_us=%.1f fill_us=%.1f ratio=%.2f mean_ratio=%.2f whole_ratio=%.2f "
       "peak_kb=%ld\n",
-      argv[1], times.size(), mean, median, median_of(cpu_times), 1e6 / median, 1e6 / 60.0 / median,
-      ru.ru_maxrss);
+      argv[1], times.size(), mean, median, cpu, cpu_mean, 1e6 / median, 1e6 / 60.0 / median, whole,
+      fill, cpu / fill, cpu_mean / fill, whole / fill, ru.ru_maxrss);
   return status;
 }
