@@ -14,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/render/frame_canvas.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ void busy_frame(const Assets& a) {
 
 void BM_BusyFrame(benchmark::State& state) {
   const Assets& a = assets();
+  // The same list every time: drawn whole, as it would be the first time,
+  // not kept from the time before.
+  pf::frame_canvas().set_whole_frames(true);
   for (auto _ : state) {
     busy_frame(a);
     benchmark::DoNotOptimize(pf::frame_pixels()[640 * 240 + 320]);

@@ -19,6 +19,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
+#include "platform/render/frame_canvas.h"
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/player.h"
@@ -110,6 +111,8 @@ PlayState mid_dig() {
 
 void BM_PlayFrame(benchmark::State& state) {
   static const PlayState dig = mid_dig();
+  // Drawn whole every time: the frame is the same each time round.
+  pf::frame_canvas().set_whole_frames(true);
   for (auto _ : state) {
     dig.put_back();
     play_frame();

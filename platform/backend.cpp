@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/draw.h"
+
 namespace pf {
 
 namespace {
@@ -23,6 +25,10 @@ Backend& backend() {
     std::abort();
   }
   return *installed;
+}
+
+void Backend::show_drawn_frame() {
+  show_frame(frame_pixels());
 }
 
 Backend* backend_if_installed() {

@@ -24,6 +24,8 @@ class Backend {
   // Shows a 640x480 frame of 0x00RRGGBB pixels; with vsync on, returns after
   // the display's next refresh.
   virtual void show_frame(const uint32_t* pixels) = 0;
+  // Shows the frame the game drew (the canvas's, finished first).
+  virtual void show_drawn_frame();
   // Turns waiting for vertical sync on or off; false when it cannot.
   virtual bool set_vsync(bool on) = 0;
   virtual bool can_vsync() = 0;

@@ -76,7 +76,7 @@ void flip(int) {
     const int64_t wait = pacer.clock_wait(b.now_ms());
     if (wait > 0) b.sleep_ms(wait);
   }
-  b.show_frame(frame_pixels());
+  b.show_drawn_frame();
   ++shown;
   b.frame_presented();
 }

@@ -11,7 +11,21 @@ namespace pf {
 
 namespace render {
 struct PictureCache;
-}
+// What the renderer keeps about a picture (platform/render/picture_cache.h),
+// the renderer's alone. A copy of a picture starts without it; a picture
+// that goes while a drawing of it still waits to be put on its frame has
+// that drawing put on first. A picture is never assigned over.
+class PictureNotes {
+ public:
+  PictureNotes() = default;
+  PictureNotes(const PictureNotes&) noexcept {}
+  PictureNotes(PictureNotes&&) noexcept = default;
+  PictureNotes& operator=(const PictureNotes&) = delete;
+  PictureNotes& operator=(PictureNotes&&) = delete;
+  ~PictureNotes();
+  std::shared_ptr<PictureCache> cache;
+};
+}  // namespace render
 
 // Image flag bits. The game uses masked images sampled nearest-neighbour.
 constexpr int img_masked = 1;     // pure black (the mask colour) becomes transparent
@@ -29,14 +43,15 @@ struct Image {
   float handle_x = 0;  // the point of the picture placed at the draw position
   float handle_y = 0;
   std::vector<std::vector<uint32_t>> frames;  // each width * height texels
-  // The one rule for callers: whatever changes texels in place after the
+  // The rules for callers: whatever changes texels in place after the
   // picture was first drawn counts this up (grab_image does), so the
   // renderer works out again what it keeps about the picture (where its
-  // clear texels lie, a copy tinted in the colour it is drawn with).
+  // clear texels lie, a copy tinted in the colour it is drawn with); and it
+  // changes them only when the frame drawn since has been read or shown
+  // (a drawing is put on the frame then, not when it is made).
   uint32_t texel_version = 0;
-  // The renderer's alone: made, read and replaced only by the renderer;
-  // nothing else reads or sets it.
-  mutable std::shared_ptr<render::PictureCache> draw_cache;
+  // Last, so that it goes first: the renderer's alone.
+  mutable render::PictureNotes draw_cache;
 };
 using ImageRef = std::shared_ptr<Image>;
 

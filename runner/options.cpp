@@ -8,7 +8,10 @@
 const char* const runner_usage =
     "usage: orlenvault-headless [--dir DIR] [--seed N] [--frames N] [--input FILE]\n"
     "                           [--shot N:PATH]... [--trace PATH] [--record FILE]\n"
-    "  --input takes a timeline or a recording made by orlenvault --record.\n";
+    "                           [--check-frames]\n"
+    "  --input takes a timeline or a recording made by orlenvault --record.\n"
+    "  --check-frames also draws every frame whole and stops at the first pixel\n"
+    "  that differs from the frame the game showed.\n";
 
 namespace {
 
@@ -27,6 +30,10 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
     const std::string& flag = args[i];
     if (flag == "-h" || flag == "--help") {
       o.help = true;
+      continue;
+    }
+    if (flag == "--check-frames") {
+      o.check_frames = true;
       continue;
     }
     const bool takes_value = flag == "--dir" || flag == "--seed" || flag == "--frames" ||

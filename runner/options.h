@@ -3,6 +3,7 @@
 // The headless runner's command line:
 //   orlenvault-headless [--dir DIR] [--seed N] [--frames N] [--input FILE]
 //                       [--shot N:PATH]... [--trace PATH] [--record FILE]
+//                       [--check-frames]
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct RunnerOptions {
   std::vector<ShotRequest> shots;
   std::string trace;   // JSON Lines file, empty for none
   std::string record;  // a recording of the run, as the real game writes one; empty for none
+  // Every frame is also drawn whole and compared with the one shown, which
+  // keeps the tiles that did not change: the first difference ends the run.
+  bool check_frames = false;
   bool help = false;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/quoting.h"
+#include "platform/render/frame_canvas.h"
 #include "platform/timeline_file.h"
 #include "runner/headless_game.h"
 #include "runner/options.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   if (!trace.empty() && !recorder.open_trace(trace, error)) return refuse(error);
   for (const ShotRequest& shot : shots) recorder.add_shot(shot);
 
+  if (opt.check_frames) pf::frame_canvas().set_checking(true);
   pf::HeadlessBackend backend;
   backend.set_seed(opt.seed);
   // The trace lists the effects started each frame; without a trace nobody

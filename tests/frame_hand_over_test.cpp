@@ -73,7 +73,10 @@ TEST(FrameHandOver, TheNextFrameStartsAsTheOneHandedOver) {
     EXPECT_EQ(c.pixel(300, 11), nc.beside_it);
     EXPECT_EQ(c.pixel(300, 200), nc.far_below);
     EXPECT_TRUE(*shown == before) << "drawing the next frame changed the one handed over";
-    EXPECT_NE(shown->data(), c.pixels());
+    // Whatever comes next is drawn in pixels of the canvas's own.
+    solid(c, kBlue, 600, 400, 1, 1);
+    EXPECT_EQ(c.pixel(600, 400), kBlue);
+    EXPECT_TRUE(*shown == before) << "drawing the next frame changed the one handed over";
   }
 }
 
@@ -130,10 +133,14 @@ TEST(FrameHandOver, TheHeadlessBackEndKeepsEachFrameShown) {
   pf::draw_rect(10, 20, 4, 4);
   pf::flip();
   const std::vector<uint32_t> first = b.last_frame();
+  const uint32_t* const shown_in = b.last_frame().data();
   pf::set_color(0, 0, 255);
   pf::draw_rect(30, 20, 4, 4);
   EXPECT_TRUE(b.last_frame() == first) << "drawing changed the frame shown";
   pf::flip();
+  // Let go of before the next frame was finished: finished in the same
+  // pixels, not in a copy of the whole frame.
+  EXPECT_EQ(b.last_frame().data(), shown_in);
   EXPECT_EQ(b.last_frame()[20 * 640 + 10], 0xff0000u);
   EXPECT_EQ(b.last_frame()[20 * 640 + 30], 0x0000ffu);
   pf::cls();

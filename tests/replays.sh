@@ -36,7 +36,7 @@ for rec in "${recordings[@]}"; do
     continue
   fi
   # The timeout only guards against a hang: a replay takes seconds.
-  if ! timeout 120 "$runner" --dir "$work/game" --input "$rec" --trace "$work/$name.trace" \
+  if ! timeout 120 "$runner" --dir "$work/game" --input "$rec" --trace "$work/$name.trace" --check-frames \
     >"$work/out" 2>"$work/err"; then
     echo "FAIL: $name: the runner stopped with an error:"
     head -c 1000 "$work/err"

@@ -19,15 +19,16 @@ TEST(RunnerOptions, DefaultsWithNoArguments) {
   EXPECT_EQ(o.input, "");
   EXPECT_TRUE(o.shots.empty());
   EXPECT_EQ(o.trace, "");
+  EXPECT_FALSE(o.check_frames);
 }
 
 TEST(RunnerOptions, ReadsEveryOption) {
   RunnerOptions o;
   std::string error;
-  ASSERT_TRUE(
-      parse_runner_args({"--dir", "/tmp/game", "--seed", "-42", "--frames", "700", "--input", "-",
-                         "--shot", "1:a.png", "--shot", "700:/tmp/x:y.png", "--trace", "t.jsonl"},
-                        o, error))
+  ASSERT_TRUE(parse_runner_args(
+      {"--dir", "/tmp/game", "--seed", "-42", "--frames", "700", "--input", "-", "--shot",
+       "1:a.png", "--shot", "700:/tmp/x:y.png", "--trace", "t.jsonl", "--check-frames"},
+      o, error))
       << error;
   EXPECT_EQ(o.dir, "/tmp/game");
   EXPECT_EQ(o.seed, -42);
@@ -39,6 +40,7 @@ TEST(RunnerOptions, ReadsEveryOption) {
   EXPECT_EQ(o.shots[1].presentation, 700);
   EXPECT_EQ(o.shots[1].path, "/tmp/x:y.png");  // only the first colon splits
   EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_TRUE(o.check_frames);
 }
 
 struct BadArgs {

@@ -53,6 +53,7 @@ RunResult run_headless(const Scenario& s) {
   // No input at all is no empty file: that would be a recording cut short.
   if (!s.input.empty()) cmd << " --input " << input;
   for (int n : s.shots) cmd << " --shot " << n << ":" << run.dir << "/shot_" << n << ".png";
+  if (s.check_frames) cmd << " --check-frames";
   cmd << " 2>" << errors;
   const int rc = std::system(cmd.str().c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

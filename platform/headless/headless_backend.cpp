@@ -22,13 +22,12 @@ bool HeadlessBackend::open_display(const std::string& title, std::string*) {
 }
 
 void HeadlessBackend::show_frame(const uint32_t* pixels) {
-  render::Canvas& canvas = frame_canvas();
-  if (pixels == canvas.pixels()) {
-    frame_.reset();  // let the canvas draw the next frame into it
-    frame_ = canvas.hand_over();
-    return;
-  }
   frame_ = std::make_shared<std::vector<uint32_t>>(pixels, pixels + frame_size);
+}
+
+void HeadlessBackend::show_drawn_frame() {
+  frame_.reset();  // the canvas finishes the frame in the pixels shown last
+  frame_ = frame_canvas().hand_over();
 }
 
 void HeadlessBackend::frame_presented() {

@@ -49,6 +49,7 @@ class HeadlessBackend : public Backend {
   // --- Backend ---
   bool open_display(const std::string& title, std::string* error) override;
   void show_frame(const uint32_t* pixels) override;
+  void show_drawn_frame() override;
   bool set_vsync(bool on) override { return !on; }
   bool can_vsync() override { return false; }
   void frame_presented() override;
@@ -75,8 +76,9 @@ class HeadlessBackend : public Backend {
   int close_after_ = -1;
   bool close_due_ = false;
   std::function<void(int)> hook_;
-  // The game's own frame is kept as it was handed over, without a copy;
-  // any other pixels are copied.
+  // The game's own frame is kept as it was handed over, without a copy
+  // (let go before the next is finished, so that the canvas goes on in the
+  // same pixels); any other pixels are copied.
   std::shared_ptr<const std::vector<uint32_t>> frame_;
   int64_t clock_ms_ = 0;
   int64_t sound_carry_ = 0;  // thousandths of a sample not yet played out

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The canvas's state, its rectangles and lines, and the frame's rows.
 #include "platform/render/canvas.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <cstring>
 
 #include "platform/render/blend.h"
-#include "platform/render/bounds.h"
+#include "platform/render/picture_cache.h"
 #include "platform/render/texel_span.h"
 
 namespace pf::render {
@@ -63,35 +64,26 @@ namespace {
   return lo < hi;
 }
 
-}  // namespace
-
-Canvas::Canvas()
-    : back_(std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height, 0)),
-      px_(back_->data()),
-      marks_(height, kRowReady),
-      bases_(height),
-      shown_bases_(height) {}
-
-Canvas::Frame Canvas::hand_over() {
-  settle_rows(0, height);
-  // The buffer handed over the time before is drawn into next, unless
-  // someone still holds it.
-  std::shared_ptr<std::vector<uint32_t>> next = std::move(shown_);
-  const bool fresh = !next || next.use_count() != 1;
-  if (fresh) next = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height);
-  shown_ = std::move(back_);
-  back_ = std::move(next);
-  std::swap(bases_, shown_bases_);
-  std::swap(based_rows_, shown_based_rows_);
-  if (fresh) {
-    std::fill(bases_.begin(), bases_.end(), RowBase{});
-    based_rows_ = 0;
-  }
-  px_ = back_->data();
-  std::fill(marks_.begin(), marks_.end(), uint8_t{kRowShown});
-  marked_rows_ = height;
-  return shown_;
+// A line's ends as whole pixels. Absurdly distant ends are pulled in to a
+// million pixels, which keeps the walk bounded; lines that matter lie well
+// inside that. False when an end is not a number.
+struct LineEnds {
+  long ax, ay, bx, by;
+};
+bool line_ends(const Transform& tf, float x1, float y1, float x2, float y2, LineEnds& e) {
+  // The far end turns and scales about the start point.
+  const float ex = x1 + tf.screen_x(x2 - x1, y2 - y1);
+  const float ey = y1 + tf.screen_y(x2 - x1, y2 - y1);
+  if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(ex) && std::isfinite(ey)))
+    return false;
+  const auto pixel_of = [](float v) {
+    return static_cast<long>(std::floor(std::clamp(v, -1.0e6f, 1.0e6f)));
+  };
+  e = {pixel_of(x1), pixel_of(y1), pixel_of(ex), pixel_of(ey)};
+  return true;
 }
+
+}  // namespace
 
 void Canvas::get_color(int& r, int& g, int& b) const {
   r = r_, g = g_, b = b_;
@@ -100,58 +92,32 @@ void Canvas::get_color(int& r, int& g, int& b) const {
 void Canvas::set_alpha(float alpha) {
   alpha_ = alpha;
   const float a = alpha > 1 ? 1.0f : alpha > 0 ? alpha : 0.0f;  // NaN counts as 0
-  alpha_used_ = a;
-  ai_ = alpha_byte(alpha255(255, a));
-  masked_pass_ = masked_keeps(alpha255(255, a));
-  update_plain_fill();
+  pen_.alpha = a;
+  pen_.ai = alpha_byte(alpha255(255, a));
+  pen_.masked_pass = masked_keeps(alpha255(255, a));
+  pen_changed();
 }
 
-void Canvas::cls() {
-  std::fill(marks_.begin(), marks_.end(), uint8_t{kRowBlack});
-  marked_rows_ = height;
+bool Canvas::run_is_opaque() const {
+  const int blend = pen_.blend;
+  return blend == kMasked || (blend == kAlpha && pen_.ai == 255) ||
+         (blend != kAlpha && blend != kLight && blend != kShade);
 }
 
-void Canvas::settle_marked(int y0, int y1) const {
-  y0 = std::max(y0, 0);
-  y1 = std::min(y1, static_cast<int>(height));
+void Canvas::update_plain_fill() {
+  pen_.plain_fill =
+      pen_.tf.plain() && run_is_opaque() && !(pen_.blend == kMasked && !pen_.masked_pass);
+}
+
+// --- Rows of the clip ----------------------------------------------------------
+
+void Canvas::settle_marked(int y0, int y1) {
+  y0 = std::max(y0, clip_.y0);
+  y1 = std::min(y1, clip_.y1);
+  const size_t n = size_t(clip_.x1 - clip_.x0);
   for (int y = y0; y < y1; ++y) {
     if (marks_[y] == kRowReady) continue;
-    uint32_t* row = px_ + static_cast<size_t>(y) * width;
-    if (marks_[y] == kRowBlack)
-      std::fill_n(row, width, 0u);
-    else
-      std::memcpy(row, shown_->data() + static_cast<size_t>(y) * width, width * sizeof *row);
-    marks_[y] = kRowReady;
-    --marked_rows_;
-    drawn(y, y + 1, 0, width);
-  }
-}
-
-void Canvas::note_drawn(int y0, int y1, int x0, int x1) const {
-  for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(height)); ++y) {
-    RowBase& b = bases_[y];
-    if (!b.from) continue;
-    b.lo = std::min(b.lo, x0);
-    b.hi = std::max(b.hi, x1);
-    if (b.lo <= 0 && b.hi >= width) {  // nothing of the row left to spare
-      b.from = nullptr;
-      --based_rows_;
-    }
-  }
-}
-
-void Canvas::lay_tinted_row(int y, const uint32_t* from, uint64_t stamp) {
-  uint32_t* row = px_ + static_cast<size_t>(y) * width;
-  RowBase& b = bases_[y];
-  if (b.from == from && b.stamp == stamp) {
-    if (b.lo < b.hi)
-      std::memcpy(row + b.lo, from + b.lo, sizeof *row * size_t(std::min(b.hi, int(width)) - b.lo));
-  } else {
-    std::memcpy(row, from, sizeof *row * width);
-    if (!b.from) ++based_rows_;
-  }
-  b = {from, stamp, width, 0};
-  if (marks_[y] != kRowReady) {
+    std::fill_n(px_ + static_cast<size_t>(y) * width + clip_.x0, n, 0u);
     marks_[y] = kRowReady;
     --marked_rows_;
   }
@@ -159,52 +125,118 @@ void Canvas::lay_tinted_row(int y, const uint32_t* from, uint64_t stamp) {
 
 void Canvas::cover_rows(int y0, int y1) {
   if (marked_rows_ == 0) return;
-  for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(height)); ++y) {
+  for (int y = std::max(y0, clip_.y0); y < std::min(y1, clip_.y1); ++y) {
     marked_rows_ -= marks_[y] != kRowReady;
     marks_[y] = kRowReady;
   }
 }
 
-bool Canvas::run_is_opaque() const {
-  return blend_ == kMasked || (blend_ == kAlpha && ai_ == 255) ||
-         (blend_ != kAlpha && blend_ != kLight && blend_ != kShade);
+void Canvas::lay_tinted_row(int y, const uint32_t* from) {
+  std::memcpy(px_ + static_cast<size_t>(y) * width + clip_.x0, from,
+              sizeof(uint32_t) * size_t(clip_.x1 - clip_.x0));
+  if (marks_[y] != kRowReady) {
+    marks_[y] = kRowReady;
+    --marked_rows_;
+  }
 }
 
-void Canvas::update_plain_fill() {
-  plain_fill_ = tf_.plain() && run_is_opaque() && !(blend_ == kMasked && !masked_pass_);
+// --- Noting rectangles and lines ---------------------------------------------
+
+void Canvas::cls() {
+  // Whatever was drawn before the clear is gone: only the clear is noted.
+  forget_noted();
+  for (uint64_t& w : want_) w = 0;
+  note(Drawing::clear, PixelBox{0, width, 0, height}, 0, 0, 0, 0);
 }
 
-// The mountain's blocks and the debris: whole-pixel rectangles inside the
-// screen, unturned and unscaled, in a mode that writes the colour as it is.
-// Their pixels are exactly [x, x + w) x [y, y + h), as the run search in
-// draw_rect would find, and each gets the colour; so they skip that search
-// and the blend's mode switch. Anything else returns false and goes the
-// long way.
-bool Canvas::draw_plain_block(float x, float y, float w, float h) {
+void Canvas::note_rect(float x, float y, float w, float h) {
+  if (pen_.blend == kMasked && !pen_.masked_pass) return;
+  if (pen_.tf.degenerate()) return;
+  PixelBox box;
+  if (pen_.tf.plain()) {
+    // The shape's own space is the screen: the box is the very pixels. The
+    // mountain's blocks and the sky's bands are whole numbers inside it.
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    const F4 f = {x, y, w, h};
+    if (x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width && y + h <= height) {
+      const I4 i = __builtin_convertvector(f, I4);
+      const I4 off = __builtin_convertvector(i, F4) != f;
+      if ((off[0] | off[1] | off[2] | off[3]) == 0) {
+        note(Drawing::rect, PixelBox{i[0], i[0] + i[2], i[1], i[1] + i[3]}, x, y, w, h);
+        // The next rectangle may stand on this one.
+        if (drawings_.back().kind == Drawing::rect && colors_used_ + 2 <= colors_.size())
+          column_ = {pair(x, w),
+                     std::bit_cast<uint32_t>(h),
+                     i[3],
+                     unsigned(i[0]) / tile_w,
+                     unsigned(i[0] + i[2] - 1) / tile_w,
+                     i[1]};
+        return;
+      }
+    }
+    if (!plain_run(x, w, width, box.x0, box.x1) || !plain_run(y, h, height, box.y0, box.y1)) return;
+  } else {
+    box = candidate_box(pen_.tf, x, y, 0, w, 0, h, width, height);
+    if (box.empty()) return;
+  }
+  note(Drawing::rect, box, x, y, w, h);
+}
+
+void Canvas::draw_line(float x1, float y1, float x2, float y2, bool last_pixel) {
+  if (pen_.blend == kMasked && !pen_.masked_pass) return;
+  LineEnds e{};
+  if (!line_ends(pen_.tf, x1, y1, x2, y2, e)) return;
+  const PixelBox box{int(std::max(std::min(e.ax, e.bx), 0L)),
+                     int(std::min(std::max(e.ax, e.bx) + 1, long(width))),
+                     int(std::max(std::min(e.ay, e.by), 0L)),
+                     int(std::min(std::max(e.ay, e.by) + 1, long(height)))};
+  if (box.empty()) return;
+  note(Drawing::line, box, x1, y1, x2, y2, last_pixel);
+}
+
+// --- Putting rectangles and lines on the frame -------------------------------
+
+void Canvas::put_rect(const Drawing& d) {
+  if (!pen_.tf.plain()) return draw_any_rect(d.a, d.b, d.c, d.d);
+  // Unturned and unscaled: the noted box is exactly the rectangle's pixels,
+  // or a column's; the column's rectangles are as high as the first.
+  if (d.count == 1) return put_block(d.box.x0, d.box.y0, d.box.x1, d.box.y1, src_);
+  const int h = int(d.d);
+  for (int i = 0, y1 = d.box.y1; i < d.count; ++i, y1 -= h) {
+    if (y1 <= clip_.y0) break;
+    if (y1 - h < clip_.y1) put_block(d.box.x0, y1 - h, d.box.x1, y1, colors_[d.extra + i]);
+  }
+}
+
+void Canvas::put_block(int x0, int y0, int x1, int y1, uint32_t color) {
+  x0 = std::max(x0, clip_.x0), x1 = std::min(x1, clip_.x1);
+  y0 = std::max(y0, clip_.y0), y1 = std::min(y1, clip_.y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  src_ = color;
+  if (pen_.plain_fill && draw_plain_block(x0, y0, x1, y1)) return;
+  if (x0 == clip_.x0 && x1 == clip_.x1 && run_is_opaque())
+    cover_rows(y0, y1);
+  else
+    settle_rows(y0, y1);
+  blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, pen_.blend, src_,
+             pen_.ai);
+}
+
+// The mountain's blocks and the debris: rectangles that simply write the
+// colour, over rows with nothing pending. Each pixel gets the colour; so
+// they skip the blend's mode switch.
+bool Canvas::draw_plain_block(int x0, int y0, int x1, int y1) {
   if (marked_rows_ != 0) return false;  // whole rows after a clear need not be cleared first
-  if (!(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width && y + h <= height)) return false;
-  // Within the screen, so each converts to int; whole numbers come back the same.
-  using F4 = float __attribute__((vector_size(16)));
-  using I4 = int32_t __attribute__((vector_size(16)));
   using U4 = uint32_t __attribute__((vector_size(16)));
-  const F4 f = {x, y, w, h};
-  const I4 i = __builtin_convertvector(f, I4);
-  const I4 off = __builtin_convertvector(i, F4) != f;
-  if ((off[0] | off[1] | off[2] | off[3]) != 0) return false;
-  const int iw = i[2], ih = i[3];
-  drawn(i[1], i[1] + ih, i[0], i[0] + iw);
-  uint32_t* dst = px_ + static_cast<size_t>(i[1]) * width + i[0];
+  const int iw = x1 - x0, ih = y1 - y0;
+  uint32_t* dst = px_ + static_cast<size_t>(y0) * width + x0;
   if (iw == 8) {  // a block's row: two 16-byte stores of the colour
     const U4 c = U4{} + src_;
-    const auto row = [&](uint32_t* p) {
-      std::memcpy(p, &c, sizeof c);
-      std::memcpy(p + 4, &c, sizeof c);
-    };
-    if (ih == 8) {  // the mountain's blocks, all 64 pixels at once
-      for (int r = 0; r < 8; ++r) row(dst + r * width);
-      return true;
+    for (int r = 0; r < ih; ++r, dst += width) {
+      std::memcpy(dst, &c, sizeof c);
+      std::memcpy(dst + 4, &c, sizeof c);
     }
-    for (int r = 0; r < ih; ++r, dst += width) row(dst);
     return true;
   }
   for (int r = 0; r < ih; ++r, dst += width) std::fill_n(dst, iw, src_);
@@ -212,29 +244,12 @@ bool Canvas::draw_plain_block(float x, float y, float w, float h) {
 }
 
 void Canvas::draw_any_rect(float x, float y, float w, float h) {
-  if (blend_ == kMasked && !masked_pass_) return;
-  if (tf_.degenerate()) return;
-  const Transform& t = tf_;
+  const Transform& t = pen_.tf;
   const auto inside_x = [&](float lx) { return lx >= 0 && lx < w; };
   const auto inside_y = [&](float ly) { return ly >= 0 && ly < h; };
-
-  if (t.plain()) {
-    // Blocks, bands and debris: the shape's own space is the screen, so each
-    // axis is a run found from its rounded ends and checked pixel by pixel
-    // at the ends, with the same float steps as any other rectangle.
-    int x0, x1, y0, y1;
-    if (!plain_run(x, w, width, x0, x1) || !plain_run(y, h, height, y0, y1)) return;
-    if (x0 == 0 && x1 == width && run_is_opaque())
-      cover_rows(y0, y1);
-    else
-      settle_rows(y0, y1);
-    drawn(y0, y1, x0, x1);
-    blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_, src_,
-               ai_);
-    return;
-  }
-
-  const PixelBox box = candidate_box(t, x, y, 0, w, 0, h, width, height);
+  PixelBox box = candidate_box(t, x, y, 0, w, 0, h, width, height);
+  box = {std::max(box.x0, clip_.x0), std::min(box.x1, clip_.x1), std::max(box.y0, clip_.y0),
+         std::min(box.y1, clip_.y1)};
   if (box.empty()) return;
   int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
 
@@ -250,14 +265,12 @@ void Canvas::draw_any_rect(float x, float y, float w, float h) {
     if (x0 >= x1) return;
     if (y0 >= y1) return;
     settle_rows(y0, y1);
-    drawn(y0, y1, x0, x1);
-    blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, blend_, src_,
-               ai_);
+    blend_rect(px_ + static_cast<size_t>(y0) * width + x0, width, x1 - x0, y1 - y0, pen_.blend,
+               src_, pen_.ai);
     return;
   }
 
   settle_rows(y0, y1);
-  drawn(y0, y1, x0, x1);
   for (int py = y0; py < y1; ++py) {
     const float dy = (py + 0.5f) - y;
     int a = x0;
@@ -272,43 +285,34 @@ void Canvas::draw_any_rect(float x, float y, float w, float h) {
       if (!(inside_x(t.local_x(dx, dy)) && inside_y(t.local_y(dx, dy)))) break;
       ++b;
     }
-    if (a < b) blend_span(px_ + static_cast<size_t>(py) * width + a, b - a, blend_, src_, ai_);
+    if (a < b)
+      blend_span(px_ + static_cast<size_t>(py) * width + a, b - a, pen_.blend, src_, pen_.ai);
   }
 }
 
 void Canvas::plot(int x, int y) {
-  if (x < 0 || y < 0 || x >= width || y >= height) return;
-  drawn(y, y + 1, x, x + 1);
-  blend_span(px_ + static_cast<size_t>(y) * width + x, 1, blend_, src_, ai_);
+  if (x < clip_.x0 || y < clip_.y0 || x >= clip_.x1 || y >= clip_.y1) return;
+  blend_span(px_ + static_cast<size_t>(y) * width + x, 1, pen_.blend, src_, pen_.ai);
 }
 
-void Canvas::draw_line(float x1, float y1, float x2, float y2, bool last_pixel) {
-  if (blend_ == kMasked && !masked_pass_) return;
-  // The far end turns and scales about the start point.
-  const float ex = x1 + tf_.screen_x(x2 - x1, y2 - y1);
-  const float ey = y1 + tf_.screen_y(x2 - x1, y2 - y1);
-  if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(ex) && std::isfinite(ey))) return;
-  // Absurdly distant ends are pulled in to a million pixels, which keeps the
-  // walk bounded; lines that matter lie well inside that.
-  const auto pixel_of = [](float v) {
-    return static_cast<long>(std::floor(std::clamp(v, -1.0e6f, 1.0e6f)));
-  };
-  long ax = pixel_of(x1), ay = pixel_of(y1);
-  const long bx = pixel_of(ex), by = pixel_of(ey);
+void Canvas::put_line(const Drawing& d) {
+  LineEnds e{};
+  if (!line_ends(pen_.tf, d.a, d.b, d.c, d.d, e)) return;
+  long ax = e.ax, ay = e.ay;
+  const long bx = e.bx, by = e.by;
   const long dx = std::labs(bx - ax), dy = std::labs(by - ay);
   const long stepx = bx > ax ? 1 : -1, stepy = by > ay ? 1 : -1;
-  const long n = std::max(dx, dy) + (last_pixel ? 1 : 0);  // pixels plotted
+  const long n = std::max(dx, dy) + (d.last_pixel ? 1 : 0);  // pixels plotted
 
   settle_rows(static_cast<int>(std::clamp(std::min(ay, by), -1L, long(height))),
               static_cast<int>(std::clamp(std::max(ay, by) + 1, -1L, long(height))));
   if (dy == 0) {                                         // a row: one span (the scanlines)
     long lo = stepx > 0 ? ax : ax - n + 1, hi = lo + n;  // [lo, hi)
-    if (ay < 0 || ay >= height || n <= 0) return;
-    lo = std::max(lo, 0L);
-    hi = std::min(hi, long(width));
+    if (ay < clip_.y0 || ay >= clip_.y1 || n <= 0) return;
+    lo = std::max(lo, long(clip_.x0));
+    hi = std::min(hi, long(clip_.x1));
     if (lo >= hi) return;
-    drawn(int(ay), int(ay) + 1, int(lo), int(hi));
-    blend_span(px_ + ay * width + lo, int(hi - lo), blend_, src_, ai_);
+    blend_span(px_ + ay * width + lo, int(hi - lo), pen_.blend, src_, pen_.ai);
     return;
   }
   // Bresenham along the major axis; the minor axis steps when the error
@@ -337,8 +341,10 @@ void Canvas::grab(Image& img, int x, int y, int frame, uint32_t mask_rgb) const 
   if (frame < 0 || frame >= static_cast<int>(img.frames.size()) || img.width <= 0 ||
       img.height <= 0)
     return;
-  settle_rows(std::clamp(y, -1, static_cast<int>(height)),
-              static_cast<int>(std::clamp(long(y) + img.height, -1L, long(height))));
+  // Its texels change: any drawing of it still waiting is put on its frame
+  // first, and this frame is read as drawn.
+  settle_picture(img);
+  finish();
   std::vector<uint32_t>& out = img.frames[frame];
   ++img.texel_version;
   out.assign(static_cast<size_t>(img.width) * img.height, 0);

@@ -1,22 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "platform/render/picture_cache.h"
 
+#include <atomic>
+
 #include "platform/render/blend.h"
+#include "platform/render/canvas.h"
 
 namespace pf::render {
 
 // Each frame's cache with what it was worked out from: the texel storage,
-// its size and the picture's texel version.
+// its size and the picture's texel version; and the canvas with drawings of
+// the picture waiting.
 struct PictureCache {
   struct Entry {
     const uint32_t* texels = nullptr;
     size_t size = 0;
     int w = 0, h = 0;
     uint32_t version = 0;
-    std::unique_ptr<FrameCache> cache;
+    std::shared_ptr<FrameCache> cache;
   };
   std::vector<Entry> frames;
+  const Canvas* pinned_by = nullptr;
 };
+
+PictureNotes::~PictureNotes() {
+  if (cache && cache->pinned_by) cache->pinned_by->finish();
+}
+
+namespace {
+std::atomic<uint64_t> next_serial{0};
+}  // namespace
+
+FrameCache::FrameCache(const uint32_t* texels, int w, int h)
+    : serial_(++next_serial), texels_(texels), w_(w), h_(h) {}
 
 const TexelRuns& FrameCache::runs() {
   if (!runs_) runs_ = std::make_unique<TexelRuns>(texels_, w_, h_);
@@ -39,11 +55,11 @@ const Coverage* FrameCache::coverage() {
 
 const uint32_t* FrameCache::tinted(uint32_t color) {
   if (color == tint_) return tinted_.data();
-  if (color != asked_) {
+  const size_t n = size_t(w_) * h_;
+  if (color != asked_ || n > kLargestTint) {
     asked_ = color;
     return nullptr;
   }
-  const size_t n = size_t(w_) * h_;
   tinted_.resize(n);
   const uint32_t cr = red(color), cg = green(color), cb = blue(color);
   for (size_t i = 0; i < n; ++i) {
@@ -52,8 +68,6 @@ const uint32_t* FrameCache::tinted(uint32_t color) {
         rgb(div255(red(t) * cr + 127), div255(green(t) * cg + 127), div255(blue(t) * cb + 127));
   }
   tint_ = color;
-  static uint64_t stamps = 0;
-  tint_stamp_ = ++stamps;
   return tinted_.data();
 }
 
@@ -81,18 +95,42 @@ CoverageMask& FrameCache::new_mask(const Placement& placement, size_t bytes) {
 }
 
 FrameCache& frame_cache(const Image& img, int frame) {
-  if (!img.draw_cache) img.draw_cache = std::make_shared<PictureCache>();
-  PictureCache& cache = *img.draw_cache;
+  return *shared_frame_cache(img, frame);
+}
+
+const std::shared_ptr<FrameCache>& shared_frame_cache(const Image& img, int frame) {
+  std::shared_ptr<PictureCache>& notes = img.draw_cache.cache;
+  if (!notes) notes = std::make_shared<PictureCache>();
+  PictureCache& cache = *notes;
   if (cache.frames.size() < img.frames.size()) cache.frames.resize(img.frames.size());
   PictureCache::Entry& e = cache.frames[size_t(frame)];
   const std::vector<uint32_t>& texels = img.frames[size_t(frame)];
   if (!e.cache || e.texels != texels.data() || e.size != texels.size() || e.w != img.width ||
       e.h != img.height || e.version != img.texel_version) {
-    e.cache = std::make_unique<FrameCache>(texels.data(), img.width, img.height);
+    e.cache = std::make_shared<FrameCache>(texels.data(), img.width, img.height);
     e.texels = texels.data(), e.size = texels.size();
     e.w = img.width, e.h = img.height, e.version = img.texel_version;
   }
-  return *e.cache;
+  return e.cache;
+}
+
+PictureCache* pin_picture(const Image& img, const Canvas* canvas) {
+  std::shared_ptr<PictureCache>& notes = img.draw_cache.cache;
+  if (!notes) notes = std::make_shared<PictureCache>();
+  PictureCache& cache = *notes;
+  if (cache.pinned_by == canvas) return nullptr;
+  if (cache.pinned_by) cache.pinned_by->finish();
+  cache.pinned_by = canvas;
+  return &cache;
+}
+
+void unpin_picture(PictureCache& picture, const Canvas* canvas) {
+  if (picture.pinned_by == canvas) picture.pinned_by = nullptr;
+}
+
+void settle_picture(const Image& img) {
+  const std::shared_ptr<PictureCache>& notes = img.draw_cache.cache;
+  if (notes && notes->pinned_by) notes->pinned_by->finish();
 }
 
 }  // namespace pf::render

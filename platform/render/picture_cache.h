@@ -4,6 +4,8 @@
 // needed and again once the frame's texel storage or the picture's texel
 // version has changed: where its clear texels lie, whether it is one colour
 // throughout (a glyph), and a copy tinted by the colour it is drawn with.
+// And which canvas has drawings of the picture waiting to be put on its
+// frame.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +25,12 @@ struct Coverage {
   std::vector<uint8_t> alpha;  // width * height, rows top first
 };
 
+class Canvas;
+
 // Where a picture lies on the screen: the bit patterns of its anchor, its
-// handle, the turn and scale, and whether it is filtered.
-using Placement = std::array<uint32_t, 9>;
+// handle, the turn and scale, whether it is filtered, and the pixels drawn
+// (the columns and rows).
+using Placement = std::array<uint32_t, 11>;
 
 // A one-colour picture's coverage of each pixel for one placement: rows
 // [y0, y0 + rows), columns [first, first + n), n bytes a row. Text drawn in
@@ -40,20 +45,20 @@ struct CoverageMask {
 
 class FrameCache {
  public:
-  FrameCache(const uint32_t* texels, int w, int h) : texels_(texels), w_(w), h_(h) {}
+  FrameCache(const uint32_t* texels, int w, int h);
+
+  // Tells these texels from any others: no two caches ever share it.
+  uint64_t serial() const { return serial_; }
 
   const TexelRuns& runs();
   // nullptr unless every texel has the same colour.
   const Coverage* coverage();
   // Every texel multiplied by color (0x00RRGGBB) as the pixel rules do, its
   // alpha dropped. Made on the second draw running in the same colour (a
-  // backdrop or a craft drawn every frame); nullptr before that, so a picture
-  // drawn in ever-changing colours costs no copies.
+  // craft drawn every frame); nullptr before that, so a picture drawn in
+  // ever-changing colours costs no copies, and nullptr for pictures as large
+  // as the screen, which are drawn again only where their tiles changed.
   const uint32_t* tinted(uint32_t color);
-  // Tells one tinted copy from any other, also one made later in the same
-  // storage: a frame row known to hold a row of the copy with this stamp
-  // still holds it.
-  uint64_t tint_stamp() const { return tint_stamp_; }
   // Every texel is opaque or clear, and the clear ones are black: drawn
   // masked (or at full alpha) over black, the picture leaves exactly its
   // tinted copy, clear texels and all.
@@ -67,13 +72,14 @@ class FrameCache {
  private:
   static constexpr int kMasks = 16;  // a letter may stand a few times in a menu
   static constexpr size_t kLargestMask = 64 * 1024;
+  static constexpr size_t kLargestTint = 256 * 256;
+  const uint64_t serial_;
   const uint32_t* texels_;
   int w_, h_;
   std::unique_ptr<TexelRuns> runs_;
   bool coverage_known_ = false;
   std::unique_ptr<Coverage> coverage_;
   uint32_t asked_ = ~0u, tint_ = ~0u;
-  uint64_t tint_stamp_ = 0;
   int opaque_or_black_ = -1;  // not yet known
   std::vector<uint32_t> tinted_;
   CoverageMask masks_[kMasks];
@@ -83,5 +89,15 @@ class FrameCache {
 
 // The cache of frame `frame` of img, which must hold width * height texels.
 FrameCache& frame_cache(const Image& img, int frame);
+const std::shared_ptr<FrameCache>& shared_frame_cache(const Image& img, int frame);
+
+// canvas has a drawing of img waiting to be put on its frame: img's cache
+// remembers it (finishing another canvas's frame that had one first).
+// Returns the picture's cache when canvas is new to it, for the canvas to
+// unpin once its frame is finished; nullptr when it had pinned it already.
+PictureCache* pin_picture(const Image& img, const Canvas* canvas);
+void unpin_picture(PictureCache& picture, const Canvas* canvas);
+// Any drawing of img still waiting is put on its frame now.
+void settle_picture(const Image& img);
 
 }  // namespace pf::render

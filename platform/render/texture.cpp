@@ -23,9 +23,8 @@ void Canvas::draw_image(const Image& img, float x, float y, int frame) {
   if (img.width <= 0 || img.height <= 0 ||
       texels.size() < static_cast<size_t>(img.width) * img.height)
     return;
-  const Texture tex{texels.data(), img.width, img.height, (img.flags & img_filtered) != 0,
-                    &img,          frame};
-  draw_texture(tex, x, y, img.handle_x, img.handle_y);
+  note_texture(img, frame, texels.data(), (img.flags & img_filtered) != 0, x, y, img.handle_x,
+               img.handle_y);
 }
 
 void Canvas::draw_text(std::string_view text, float x, float y) {
@@ -40,13 +39,30 @@ void Canvas::draw_text(std::string_view text, float x, float y) {
       const Image& img = *g.image;
       const std::vector<uint32_t>& texels = img.frames[0];
       if (img.width > 0 && img.height > 0 &&
-          texels.size() >= static_cast<size_t>(img.width) * img.height) {
-        const Texture tex{texels.data(), img.width, img.height, true, &img, 0};
-        draw_texture(tex, x, y, -static_cast<float>(pen + g.left), -static_cast<float>(g.top));
-      }
+          texels.size() >= static_cast<size_t>(img.width) * img.height)
+        note_texture(img, 0, texels.data(), true, x, y, -static_cast<float>(pen + g.left),
+                     -static_cast<float>(g.top));
     }
     pen += g.advance;
   }
+}
+
+void Canvas::note_texture(const Image& img, int frame, const uint32_t* texels, bool filtered,
+                          float ax, float ay, float tx0, float ty0) {
+  if (pen_.tf.degenerate()) return;
+  // Below one half the masked test drops every texel, however opaque.
+  if (pen_.blend == kMasked && !pen_.masked_pass) return;
+  const PixelBox box = candidate_box(pen_.tf, ax, ay, -double(tx0), double(img.width) - tx0,
+                                     -double(ty0), double(img.height) - ty0, width, height);
+  if (box.empty()) return;
+  if (drawings_.size() >= kMostNoted) put_noted();
+  const std::shared_ptr<FrameCache>& cache = shared_frame_cache(img, frame);
+  if (PictureCache* p = pin_picture(img, this)) pinned_.push_back(p);
+  textures_.push_back({texels, img.width, img.height, filtered, cache.get()});
+  // The cache's serial stands for the texels, their size and their version.
+  const uint64_t id = cache->serial() << 1 | uint64_t(filtered);
+  kept_.push_back(cache);
+  note(Drawing::picture, box, ax, ay, tx0, ty0, false, uint32_t(textures_.size() - 1), id);
 }
 
 int Canvas::text_width(std::string_view text) const {
@@ -64,18 +80,16 @@ int Canvas::text_height(std::string_view) const {
 }
 
 void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0) {
-  if (tf_.degenerate()) return;
-  // Below one half the masked test drops every texel, however opaque.
-  if (blend_ == kMasked && !masked_pass_) return;
-  const Transform& t = tf_;
-  const PixelBox box = candidate_box(t, ax, ay, -double(tx0), double(tex.w) - tx0, -double(ty0),
-                                     double(tex.h) - ty0, width, height);
+  const Transform& t = pen_.tf;
+  PixelBox box = candidate_box(t, ax, ay, -double(tx0), double(tex.w) - tx0, -double(ty0),
+                               double(tex.h) - ty0, width, height);
+  box = {std::max(box.x0, clip_.x0), std::min(box.x1, clip_.x1), std::max(box.y0, clip_.y0),
+         std::min(box.y1, clip_.y1)};
   if (box.empty()) return;
   if (t.separable()) return draw_separable(tex, box, ax, ay, tx0, ty0);
 
   const int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
   settle_rows(y0, y1);
-  drawn(y0, y1, x0, x1);
   const float fw = float(tex.w), fh = float(tex.h);
   for (int py = y0; py < y1; ++py) {
     const float dy = (py + 0.5f) - ay;
@@ -92,7 +106,7 @@ void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, flo
         texel = bilinear(tex.texels + static_cast<size_t>(ty.i0) * tex.w,
                          tex.texels + static_cast<size_t>(ty.i1) * tex.w, tx, ty.w);
       }
-      blend_texels(dst + px, &texel, 1, blend_, src_, alpha_used_);
+      blend_texels(dst + px, &texel, 1, pen_.blend, src_, pen_.alpha);
     }
   }
 }
@@ -134,7 +148,7 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
   // u depends on the column alone and v on the row alone: work out each
   // column's texel (or linear tap) once for the whole picture. Covered
   // columns form one run because the mapping is monotonic.
-  const Transform& t = tf_;
+  const Transform& t = pen_.tf;
   const bool plain = t.plain();
   const bool whole_x = plain && small_whole(ax) && small_whole(tx0);
   const bool whole_y = plain && small_whole(ay) && small_whole(ty0);
@@ -154,13 +168,21 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
   // One-colour pictures (glyphs) in the modes where a fragment of alpha 0
   // leaves the pixel as it was go by their coverage (fill_mask), the rest
   // texel by texel (draw_texel_rows).
-  const bool clear_is_nothing = blend_ == kMasked || blend_ == kAlpha || blend_ == kLight;
-  FrameCache& cache = frame_cache(*tex.source, tex.frame);
+  const int blend = pen_.blend;
+  const bool clear_is_nothing = blend == kMasked || blend == kAlpha || blend == kLight;
+  FrameCache& cache = *tex.cache;
   const Coverage* cov = clear_is_nothing ? cache.coverage() : nullptr;
-  const Placement placement = {
-      std::bit_cast<uint32_t>(ax),   std::bit_cast<uint32_t>(ay),   std::bit_cast<uint32_t>(tx0),
-      std::bit_cast<uint32_t>(ty0),  std::bit_cast<uint32_t>(t.c),  std::bit_cast<uint32_t>(t.s),
-      std::bit_cast<uint32_t>(t.sx), std::bit_cast<uint32_t>(t.sy), uint32_t(tex.filtered)};
+  const Placement placement = {std::bit_cast<uint32_t>(ax),
+                               std::bit_cast<uint32_t>(ay),
+                               std::bit_cast<uint32_t>(tx0),
+                               std::bit_cast<uint32_t>(ty0),
+                               std::bit_cast<uint32_t>(t.c),
+                               std::bit_cast<uint32_t>(t.s),
+                               std::bit_cast<uint32_t>(t.sx),
+                               std::bit_cast<uint32_t>(t.sy),
+                               uint32_t(tex.filtered),
+                               uint32_t(box.x0) | uint32_t(box.x1) << 16,
+                               uint32_t(box.y0) | uint32_t(box.y1) << 16};
   if (cov) {
     if (const CoverageMask* kept = cache.mask(placement)) return blend_mask(*kept, *cov);
   }
@@ -193,17 +215,18 @@ template <typename RowTap>
 void Canvas::draw_texel_rows(const Texture& tex, FrameCache& cache, const Tap* cols, int first,
                              int last, bool straight, const PixelBox& box, RowTap row_tap) {
   // In these modes a fragment of alpha 0 leaves the pixel as it was.
-  const bool clear_is_nothing = blend_ == kMasked || blend_ == kAlpha || blend_ == kLight;
+  const int blend = pen_.blend;
+  const bool clear_is_nothing = blend == kMasked || blend == kAlpha || blend == kLight;
   const int n = last - first, c0 = cols[first].i0;
   const auto row_of = [&](int v) { return tex.texels + static_cast<size_t>(v) * tex.w; };
   // Where an opaque texel's pixel is the texel times the colour whatever lay
   // beneath, and where every texel's is (solid): such rows may use the
   // tinted copy, and one that fills the screen's width need not be cleared
   // or copied across first.
-  const bool opaque_is_tint = blend_ == kMasked || (blend_ == kAlpha && ai_ == 255) ||
-                              (!clear_is_nothing && blend_ != kShade);
-  const bool every_texel_is_tint = !clear_is_nothing && blend_ != kShade;
-  const bool whole_rows = first == 0 && last == width;
+  const bool opaque_is_tint = blend == kMasked || (blend == kAlpha && pen_.ai == 255) ||
+                              (!clear_is_nothing && blend != kShade);
+  const bool every_texel_is_tint = !clear_is_nothing && blend != kShade;
+  const bool whole_rows = first == clip_.x0 && last == clip_.x1;
   const uint32_t* tinted = straight && opaque_is_tint ? cache.tinted(src_) : nullptr;
   // Rows whose pixels all become the tinted row: in the solid mode every
   // row, otherwise rows left black by a clear when the picture's clear
@@ -233,11 +256,10 @@ void Canvas::draw_texel_rows(const Texture& tex, FrameCache& cache, const Tap* c
     if (!row_tap(py, ty)) continue;
     if (straight && ty.w == 0) {
       if (tint_rows && (every_texel_is_tint || marks_[py] == kRowBlack)) {
-        lay_tinted_row(py, tinted + static_cast<size_t>(ty.i0) * tex.w + c0, cache.tint_stamp());
+        lay_tinted_row(py, tinted + static_cast<size_t>(ty.i0) * tex.w + c0);
         continue;
       }
       v_straight = ty.i0;
-      drawn(py, py + 1, first, last);
       if (marked_rows_ == 0) continue;
       bool covered = whole_rows && every_texel_is_tint;
       if (runs) {
@@ -251,7 +273,6 @@ void Canvas::draw_texel_rows(const Texture& tex, FrameCache& cache, const Tap* c
     uint32_t* dst = px_ + static_cast<size_t>(py) * width + first;
     const uint32_t* r0 = row_of(ty.i0);
     prepare_row(py, whole_rows && every_texel_is_tint);
-    drawn(py, py + 1, first, last);
     if (!tex.filtered) {
       for (int i = 0; i < n; ++i) line[i] = r0[cols[first + i].i0];
     } else {
@@ -261,12 +282,12 @@ void Canvas::draw_texel_rows(const Texture& tex, FrameCache& cache, const Tap* c
       }
       sum_columns(sums_.data(), cols + first, n, clear_is_nothing, line);
     }
-    blend_texels(dst, line, n, blend_, src_, alpha_used_);
+    blend_texels(dst, line, n, blend, src_, pen_.alpha);
   }
   if (straight)
     blend_texel_rows(px_ + static_cast<size_t>(box.y0) * width + first, width, straight_rows,
-                     box.y1 - box.y0, tex.texels, tinted, tex.w, runs, c0, n, blend_, src_,
-                     alpha_used_);
+                     box.y1 - box.y0, tex.texels, tinted, tex.w, runs, c0, n, blend, src_,
+                     pen_.alpha);
 }
 
 template <typename RowTap>
@@ -327,15 +348,14 @@ void Canvas::blend_mask(const CoverageMask& m, const Coverage& cov) {
   const uint32_t c = cov.rgb;
   const uint32_t color = rgb(div255(red(c) * red(src_) + 127), div255(green(c) * green(src_) + 127),
                              div255(blue(c) * blue(src_) + 127));
-  if (marked_rows_ != 0 || based_rows_ != 0)
+  if (marked_rows_ != 0)
     for (int r = 0; r < m.rows; ++r) {
       const CoverageSpan& span = m.spans[size_t(r)];
       if (span.lo >= span.hi) continue;
       prepare_row(m.y0 + r, false);
-      drawn(m.y0 + r, m.y0 + r + 1, m.first + span.lo, m.first + span.hi);
     }
   blend_coverage_rows(px_ + static_cast<size_t>(m.y0) * width + m.first, width, m.a.data(), m.n,
-                      m.spans.data(), m.rows, blend_, color, alpha_used_);
+                      m.spans.data(), m.rows, pen_.blend, color, pen_.alpha);
 }
 
 }  // namespace pf::render
