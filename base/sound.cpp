@@ -18,10 +18,22 @@ const char* const sound_files[7] = {"expld.ogg", "flyin.ogg", "dbomb.ogg", "star
                                     "dmond.ogg", "psgas.ogg", "music.ogg"};
 const char* const music_file = sound_files[6];
 
+namespace {
+// Opened at start-up and decoding from then on; the intro starts it.
+pf::SoundRef music_snd;
+}  // namespace
+
+int32_t open_music() {
+  music_snd = pf::open_sound(pf::sound_path(music_file), pf::sound_loop);
+  return 0;
+}
+
 int32_t load_sounds() {
+  // Each decodes on a worker after the music, while the intro shows: none
+  // plays before a game starts.
   pf::SoundRef* const effects[6] = {&snd_expld, &snd_flyin, &snd_dbomb,
                                     &snd_start, &snd_dmond, &snd_psgas};
-  for (int i = 0; i < 6; ++i) *effects[i] = pf::load_sound(pf::sound_path(sound_files[i]), 0);
+  for (int i = 0; i < 6; ++i) *effects[i] = pf::open_sound(pf::sound_path(sound_files[i]), 0);
   return 0;
 }
 
@@ -35,7 +47,8 @@ int32_t play_sfx(const pf::SoundRef& snd) {
 }
 
 int32_t start_music(int32_t) {
-  const pf::SoundRef music = pf::load_sound(pf::sound_path(music_file), pf::sound_loop);
+  if (!music_snd) open_music();
+  const pf::SoundRef music = music_snd;
   // The channel held before (the idle one from start-up) is let go, not stopped.
   music_chn = pf::cue_sound(music);
   pf::set_channel_volume(music_chn, music_vol);

@@ -19,8 +19,11 @@ extern pf::Channel music_chn;
 extern const char* const sound_files[7];
 extern const char* const music_file;
 
-// Loads the six effects from the data folder; one that cannot be read stays
-// null and plays as silence.
+// Opens the music from the data folder; it decodes from then on, for the
+// intro to start. Opened by start_music if not before.
+int32_t open_music();
+// Opens the six effects from the data folder, to decode after the music; one
+// that cannot be read stays null and plays as silence.
 int32_t load_sounds();
 // Plays once at sound_vol on a channel of its own, fire and forget.
 int32_t play_sfx(const pf::SoundRef& snd);

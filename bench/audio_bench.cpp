@@ -6,6 +6,7 @@
 // the folder named by ORLENVAULT_SOUND_DIR.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,13 +60,22 @@ void BM_LoadAllSeven(benchmark::State& state) {
   }
 }
 
-// The same with the music decoding on a worker while the effects load.
-void BM_LoadAllSevenMusicPrefetched(benchmark::State& state) {
+// What start-up now waits for: the seven opened for the worker, and the
+// music's first second there to play.
+void BM_OpenAllSevenFirstSecondOfMusic(benchmark::State& state) {
+  const auto wait = [](const pf::Sound& s, int64_t frames) {
+    bool whole = false;
+    for (int64_t have = s.readable(whole); !whole && have <= frames; have = s.readable(whole))
+      s.wait_beyond(have);
+  };
   for (auto _ : state) {
-    pf::prefetch_sound(sound_path("music"), pf::sound_loop);
-    for (const char* name : effect_names)
-      benchmark::DoNotOptimize(pf::load_sound(sound_path(name), 0));
-    benchmark::DoNotOptimize(pf::load_sound(sound_path("music"), pf::sound_loop));
+    std::vector<pf::SoundRef> opened = {pf::open_sound(sound_path("music"), pf::sound_loop)};
+    for (const char* name : effect_names) opened.push_back(pf::open_sound(sound_path(name), 0));
+    wait(*opened[0], 44100);
+    // The rest decodes untimed, so that the next round starts afresh.
+    state.PauseTiming();
+    for (const pf::SoundRef& s : opened) wait(*s, INT64_MAX);
+    state.ResumeTiming();
   }
 }
 
@@ -105,5 +115,5 @@ const bool registered = [] {
 }  // namespace
 
 BENCHMARK(BM_LoadAllSeven)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAllSevenMusicPrefetched)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAllSevenFirstSecondOfMusic)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MixBlockEightVoices)->Unit(benchmark::kMicrosecond);

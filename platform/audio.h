@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Sound channels mixed by the platform. Sounds are decoded completely when
-// loaded; starting one costs only a channel.
+// Sound channels mixed by the platform. Sounds are decoded when loaded, at
+// once or by a worker thread; starting one costs only a channel.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,11 +34,15 @@ bool channel_playing(Channel ch);
 // The volume a channel's sound plays at; 0 for a channel without a sound.
 float channel_volume(Channel ch);
 
-// Starts decoding a file on a worker thread, so that a long file (the
-// music) decodes while the program does other start-up work. The next
-// load_sound of the same path and flags takes the result, waiting for the
-// worker if it has not finished; what it returns is exactly what a plain
-// load would have returned.
-void prefetch_sound(const std::string& path, int flags);
+// Reads an Ogg Vorbis file and returns its sound at once, while a worker
+// thread decodes it: the sound fills from its start (the game's music in a
+// few milliseconds a second of it), and played before it is whole it plays
+// what is there, then waits there for more. A missing, empty, cut-short or
+// damaged file gives nullptr and one line on stderr naming it, as
+// load_sound does; a stream found undecodable later gets its line then and
+// its sound ends. Files open_sound opened decode in turn, in that order;
+// what is left undecoded when the program ends is left. Without threads
+// (the web page) the file is decoded at once.
+SoundRef open_sound(const std::string& path, int flags);
 
 }  // namespace pf

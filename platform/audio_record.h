@@ -20,10 +20,10 @@ void record_started_sounds(bool on);
 // The sounds started since the previous call, oldest first; clears them.
 std::vector<StartedSound> take_started_sounds();
 
-// Mixes and throws away this many output frames (44100 a second), as a
-// sound card would have played them: effects run to their end and stop
-// counting as playing, the music moves on. Without it, nothing ever
-// finishes when no device pulls the mixer.
+// Lets this many output frames (44100 a second) pass as a sound card would
+// have played them, without mixing what nobody hears: effects run to their
+// end and stop counting as playing, the music moves on. Without it, nothing
+// ever finishes when no device pulls the mixer.
 void run_sound_without_device(int64_t frames);
 
 }  // namespace pf

@@ -48,10 +48,11 @@ int32_t start_up(const launch_tag& how) {
     pf::choose_window(w);
   }
   pf::open_display(640, 480, 32, 60, 2);
-  // The music is the longest file to decode: let it decode while the rest
-  // of start-up runs, so the intro's first frame is not held up by it. Not
-  // before the display is open: without one, its line is the only one.
-  pf::prefetch_sound(pf::sound_path(music_file), pf::sound_loop);
+  // The music is the longest file to decode: it decodes while the rest of
+  // start-up runs and the intro shows, the intro playing it from its first
+  // pages. Not before the display is open: without one, its line is the
+  // only one.
+  open_music();
   pf::set_rescue([] {
     if (keep_files) keep_new_best();
     // The recording ends where the game did, complete, in its place.

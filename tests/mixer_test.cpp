@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -543,6 +544,114 @@ TEST(Mixer, GameAndDeviceThreadsShareTheTable) {
   pull(m, 400);  // anything still running is shorter than this
   for (pf::Channel ch : kept) EXPECT_FALSE(m.playing(ch));
   for (int16_t v : pull(m, 10)) ASSERT_EQ(v, 0);
+}
+
+// Played out without a card, every voice must end up where mixing would
+// have left it: the same voices still playing, and the next samples the
+// same, across ends, loop seams and rate changes.
+TEST(Mixer, PlayingOutSilentlyMovesVoicesAsMixingDoes) {
+  struct Case {
+    const char* name;
+    int frames, rate;
+    bool loop;
+    int out_rate;
+    int first, passes;  // mixed before, then frames let pass in each way
+  };
+  const Case cases[] = {
+      {"once, ends inside the stretch", 1500, 44100, false, 44100, 0, 1000},
+      {"once, ends exactly at its end", 2048, 44100, false, 44100, 0, 1024},
+      {"once, already at its end", 300, 44100, false, 44100, 300, 10},
+      {"loop across its seam", 700, 44100, true, 44100, 100, 1000},
+      {"loop shorter than a step block", 3, 44100, true, 44100, 1, 2500},
+      {"half rate, across the end", 1000, 22050, false, 44100, 10, 1995},
+      {"half rate loop", 999, 22050, true, 44100, 0, 4000},
+      {"odd rates, loop", 1234, 32000, true, 48000, 7, 3333},
+      {"one frame, once", 1, 44100, false, 44100, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mixer mixed(c.out_rate), silent(c.out_rate);
+    const pf::SoundRef sound = make_sound(ramp(c.frames), c.rate, 1, c.loop);
+    const pf::SoundRef other = make_sound(ramp(50, 3, 100), 44100, 1, false);
+    const pf::Channel a = play(mixed, sound, 0.5f), b = play(mixed, other);
+    ASSERT_EQ(play(silent, sound, 0.5f), a);
+    ASSERT_EQ(play(silent, other), b);
+    pull(mixed, c.first);
+    pull(silent, c.first);
+    pull(mixed, c.passes);
+    silent.play_out(c.passes);
+    EXPECT_EQ(mixed.playing(a), silent.playing(a));
+    EXPECT_EQ(mixed.playing(b), silent.playing(b));
+    EXPECT_EQ(pull(mixed, 3000), pull(silent, 3000));
+  }
+}
+
+// A sound still decoding: a worker fills it from its start while a device
+// pulls the mix. Whatever is there plays exactly as the whole sound would;
+// at the end of it the voice holds its place, and goes on from there once
+// more has come.
+TEST(Mixer, ASoundStillDecodingPlaysWhatIsThereAsTheWholeSound) {
+  const std::vector<int16_t> all = ramp(3000);
+  const pf::SoundRef whole = make_sound(all, 22050, 1, true);
+  auto partial = std::make_shared<pf::Sound>();
+  partial->loop = true;
+  partial->start_filling();
+  partial->rate = 22050;
+  partial->channels = 1;
+  partial->samples.assign(all.size(), 0);
+  std::copy(all.begin(), all.begin() + 1000, partial->samples.begin());
+  partial->filled(1000);
+
+  Mixer a, b;
+  play(a, whole);
+  const pf::Channel ch = play(b, partial);
+  // 1000 frames at half the output rate: up to 1998 output frames, as the
+  // whole sound gives them; then the rest of the block is held back.
+  const std::vector<int16_t> first = pull(a, 1998);
+  const std::vector<int16_t> got = pull(b, 2100);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), got.begin()));
+  EXPECT_TRUE(std::all_of(got.begin() + 2 * 1998, got.end(), [](int16_t v) { return v == 0; }));
+  EXPECT_TRUE(b.playing(ch));
+  // The rest comes and the sound is whole: it goes on where it held, round
+  // its loop, as the whole sound does.
+  std::copy(all.begin() + 1000, all.end(), partial->samples.begin() + 1000);
+  partial->finish_filling(3000);
+  EXPECT_EQ(pull(b, 7000), pull(a, 7000));
+}
+
+TEST(Mixer, PlayingOutSilentlyWaitsForASoundStillDecoding) {
+  auto partial = std::make_shared<pf::Sound>();
+  partial->start_filling();
+  partial->rate = 44100;
+  partial->channels = 1;
+  partial->samples.assign(1500, 1);
+  partial->filled(500);
+  Mixer m;
+  const pf::Channel ch = play(m, partial);
+  // Its end is 1500 frames in, not at the 500 there are yet: playing out
+  // 1499 frames must wait for the rest rather than end it early.
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    partial->finish_filling(1500);
+  });
+  m.play_out(1499);
+  worker.join();
+  EXPECT_TRUE(m.playing(ch));
+  m.play_out(1);
+  EXPECT_FALSE(m.playing(ch));
+}
+
+TEST(Mixer, ASoundThatDecodedToNothingEndsItsVoice) {
+  auto empty = std::make_shared<pf::Sound>();
+  empty->loop = true;
+  empty->start_filling();
+  Mixer a, b;
+  const pf::Channel ca = play(a, empty), cb = play(b, empty);
+  empty->finish_filling(0);
+  for (int16_t v : pull(a, 100)) ASSERT_EQ(v, 0);
+  b.play_out(100);
+  EXPECT_FALSE(a.playing(ca));
+  EXPECT_FALSE(b.playing(cb));
 }
 
 // The game's calls and the headless runner's hooks all reach the one mixer

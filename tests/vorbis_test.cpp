@@ -21,8 +21,9 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // An Ogg Vorbis file of sine tones, one per channel (440 Hz, then 660 Hz),
-// at the given amplitudes (0..1).
-Bytes encode_tone(int rate, int channels, int frames, std::vector<float> amplitude) {
+// at the given amplitudes (0..1), as the stream with that serial number.
+Bytes encode_tone(int rate, int channels, int frames, std::vector<float> amplitude,
+                  int serial = 1234) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
@@ -33,7 +34,7 @@ Bytes encode_tone(int rate, int channels, int frames, std::vector<float> amplitu
   vorbis_block vb;
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 1234);
+  ogg_stream_init(&os, serial);
 
   Bytes out;
   auto put = [&](const ogg_page& p) {
@@ -229,24 +230,63 @@ TEST_F(SoundFileTest, OversizedFileIsRefusedWithoutReadingIt) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-TEST_F(SoundFileTest, PrefetchedLoadGivesWhatAPlainLoadGives) {
-  const std::string path = write("music.ogg", encode_tone(44100, 2, 30000, {0.3f, 0.3f}));
-  const std::string missing = dir_ + "/gone.ogg";
-  pf::prefetch_sound(path, pf::sound_loop);
-  pf::prefetch_sound(path, pf::sound_loop);  // twice is once
+// Waits until a sound open_sound gave is whole.
+void wait_whole(const pf::Sound& s) {
+  bool whole = false;
+  for (int64_t have = s.readable(whole); !whole; have = s.readable(whole)) s.wait_beyond(have);
+}
+
+TEST_F(SoundFileTest, AnOpenedSoundFillsToWhatALoadGives) {
+  const std::string music = write("music.ogg", encode_tone(44100, 2, 30000, {0.3f, 0.3f}));
+  const std::string beep = write("start.ogg", encode_tone(22050, 1, 5000, {0.5f}));
   testing::internal::CaptureStderr();
-  pf::prefetch_sound(missing, 0);
-  const pf::SoundRef fetched = pf::load_sound(path, pf::sound_loop);
-  const pf::SoundRef plain = pf::load_sound(path, pf::sound_loop);
-  EXPECT_EQ(pf::load_sound(missing, 0), nullptr);
+  const pf::SoundRef opened = pf::open_sound(music, pf::sound_loop);
+  const pf::SoundRef second = pf::open_sound(beep, 0);
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(opened->name, "music");  // at once, before it decodes
+  EXPECT_TRUE(opened->loop);
+  EXPECT_FALSE(second->loop);
+  wait_whole(*second);  // decoded after the first
+  EXPECT_TRUE(opened->whole());
+  const pf::SoundRef loaded = pf::load_sound(music, pf::sound_loop);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(opened->rate, loaded->rate);
+  EXPECT_EQ(opened->channels, loaded->channels);
+  EXPECT_EQ(opened->frames(), loaded->frames());
+  EXPECT_TRUE(std::equal(loaded->samples.begin(), loaded->samples.end(), opened->samples.begin()));
+  EXPECT_EQ(second->frames(), pf::load_sound(beep, 0)->frames());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(SoundFileTest, AnOpenedSoundThatCannotDecodeSaysSoAndEndsEmpty) {
+  // Missing or damaged: refused at once, as load_sound refuses it.
+  Bytes damaged = encode_tone(44100, 1, 8000, {0.5f});
+  damaged[damaged.size() / 2] ^= 0x5a;
+  for (const std::string& path : {dir_ + "/nothing.ogg", write("dbomb.ogg", damaged)}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pf::open_sound(path, 0), nullptr) << path;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  // Intact pages, but two streams of different rates one after the other:
+  // only decoding finds it. The line comes then; the sound ends empty.
+  Bytes chained = encode_tone(44100, 1, 8000, {0.5f});
+  const Bytes other = encode_tone(22050, 1, 8000, {0.5f}, 4321);
+  chained.insert(chained.end(), other.begin(), other.end());
+  const std::string path = write("psgas.ogg", chained);
+  testing::internal::CaptureStderr();
+  const pf::SoundRef sound = pf::open_sound(path, 0);
+  ASSERT_NE(sound, nullptr);
+  wait_whole(*sound);
   const std::string said = testing::internal::GetCapturedStderr();
-  ASSERT_NE(fetched, nullptr);
-  ASSERT_NE(plain, nullptr);
-  EXPECT_NE(fetched, plain) << "the second load reads the file anew";
-  EXPECT_EQ(fetched->samples, plain->samples);
-  EXPECT_EQ(fetched->name, "music");
-  EXPECT_TRUE(fetched->loop);
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one failed load, one line: " << said;
+  EXPECT_EQ(sound->frames(), 0);
+  EXPECT_NE(said.find(path + ": chained streams differ in format"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pf::load_sound(path, 0), nullptr) << "load_sound refuses it at once";
+  testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

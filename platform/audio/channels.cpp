@@ -41,10 +41,9 @@ std::vector<StartedSound> take_started_sounds() {
 }
 
 void run_sound_without_device(int64_t frames) {
-  int16_t block[2 * Mixer::max_block];
   while (frames > 0) {
     const int n = static_cast<int>(std::min<int64_t>(frames, Mixer::max_block));
-    mixer().mix(block, n);
+    mixer().play_out(n);
     frames -= n;
   }
 }

@@ -51,8 +51,9 @@ Channel Mixer::cue(const SoundRef& sound) {
   sweep(dropped);
   const Channel id = next_id_++;
   // Cueing no sound, or one without a single frame, gives a channel that
-  // plays nothing: no voice is needed for it.
-  if (sound && sound->frames() > 0) {
+  // plays nothing: no voice is needed for it. A sound still decoding may
+  // yet have frames.
+  if (sound && (!sound->whole() || sound->frames() > 0)) {
     Voice v;
     v.id = id;
     v.sound = sound;
@@ -137,7 +138,13 @@ std::vector<StartedSound> Mixer::take_started() {
 // played once fades towards silence over its last step.
 void Mixer::mix_voice(Voice& v, int frames) {
   const Sound& s = *v.sound;
-  const int64_t count = s.frames();
+  bool whole = false;
+  const int64_t count = s.readable(whole);
+  if (!whole) return mix_partial(v, frames, count);
+  if (count == 0) {  // decoding found nothing to play
+    v.finished = true;
+    return;
+  }
   const int ch = s.channels;
   const int16_t* smp = s.samples.data();
   // Rounded up: a step a hair too short would leave a stray near-silent
@@ -171,6 +178,90 @@ void Mixer::mix_voice(Voice& v, int frames) {
   }
   if (pos >= length && !s.loop) v.finished = true;
   v.pos = pos;
+}
+
+// A sound still decoding is mixed as mix_voice mixes it while both frames
+// of each step are there (it never reaches the sound's end or its loop's
+// seam), and holds its place at the last of them until more come: with the
+// worker far ahead of any player, it never has to.
+void Mixer::mix_partial(Voice& v, int frames, int64_t have) {
+  if (have < 2) return;
+  const Sound& s = *v.sound;  // its rate, channels and first `have` frames are there
+  const int ch = s.channels;
+  const int16_t* smp = s.samples.data();
+  const uint64_t out_rate = static_cast<uint64_t>(rate_);
+  const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
+  const uint64_t room = static_cast<uint64_t>(have - 1) << 32;
+  const float vol = v.volume;
+  uint64_t pos = v.pos;
+  int32_t* acc = acc_;
+  for (int i = 0; i < frames && pos < room; ++i) {
+    const int64_t at = static_cast<int64_t>(pos >> 32);
+    const float frac = static_cast<float>(static_cast<uint32_t>(pos) * fraction_scale);
+    const int16_t* a = smp + at * ch;
+    const int16_t* b = a + ch;
+    const float al = a[0], ar = a[ch - 1], bl = b[0], br = b[ch - 1];
+    acc[2 * i] += static_cast<int32_t>(std::lrintf((al + (bl - al) * frac) * vol));
+    acc[2 * i + 1] += static_cast<int32_t>(std::lrintf((ar + (br - ar) * frac) * vol));
+    pos += step;
+  }
+  v.pos = pos;
+}
+
+// mix_voice's steps through the sound, without its samples. Within the
+// sound the place just moves on; across the end (or the loop's seam) the
+// frames are stepped one by one as mix_voice steps them.
+void Mixer::skip_voice(Voice& v, int frames) {
+  const Sound& s = *v.sound;
+  // A sound still decoding: within the frames there, the place moves on;
+  // beyond them it waits for the worker, so that no sound ends or loops
+  // sooner or later than a whole one would.
+  bool whole = false;
+  for (int64_t have = s.readable(whole); !whole; have = s.readable(whole)) {
+    if (have >= 2) {
+      const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + rate_ - 1) / rate_;
+      const uint64_t room = static_cast<uint64_t>(have - 1) << 32;
+      const uint64_t span = step * static_cast<uint64_t>(frames);
+      if (v.pos < room && span < room - v.pos) {
+        v.pos += span;
+        return;
+      }
+    }
+    s.wait_beyond(have);
+  }
+  if (s.frames() == 0) {  // decoding found nothing to play
+    v.finished = true;
+    return;
+  }
+  const uint64_t out_rate = static_cast<uint64_t>(rate_);
+  const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
+  const uint64_t length = static_cast<uint64_t>(s.frames()) << 32;
+  uint64_t pos = v.pos;
+  // Below 2^64 for any block: at most max_block steps of at most 192 kHz.
+  const uint64_t span = step * static_cast<uint64_t>(frames);
+  if (pos < length && span < length - pos) {
+    pos += span;
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      if (pos >= length) {
+        if (!s.loop) break;
+        pos %= length;
+      }
+      pos += step;
+    }
+  }
+  if (pos >= length && !s.loop) v.finished = true;
+  v.pos = pos;
+}
+
+void Mixer::play_out(int frames) {
+  std::lock_guard<std::mutex> hold(lock_);
+  while (frames > 0) {
+    const int n = std::min(frames, max_block);
+    for (Voice& v : voices_)
+      if (!v.paused && !v.finished) skip_voice(v, n);
+    frames -= n;
+  }
 }
 
 void Mixer::mix(int16_t* out, int frames) {

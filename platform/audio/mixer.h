@@ -42,6 +42,11 @@ class Mixer {
   void mix(int16_t* out, int frames);
   // The limiter's gain on the last frame mixed (1: nothing held down).
   float limiter_gain();
+  // Lets `frames` output frames pass as mix would, without working out a
+  // sample: every voice ends up where mix would leave it (the same place,
+  // finished or not). For a back end with no sound card, where nobody hears
+  // the mix.
+  void play_out(int frames);
 
   void set_recording(bool on);
   std::vector<StartedSound> take_started();
@@ -64,6 +69,8 @@ class Mixer {
   // sound never happens on the device's thread.
   void sweep(std::vector<SoundRef>& dropped);  // under lock_
   void mix_voice(Voice& v, int frames);        // adds into acc_, under lock_
+  void skip_voice(Voice& v, int frames);       // moves it on as mix_voice does, under lock_
+  void mix_partial(Voice& v, int frames, int64_t have);  // a sound still decoding
 
   std::mutex lock_;
   int rate_;

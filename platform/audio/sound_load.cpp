@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Loading sound files: the whole file is read, then decoded at once.
+// Loading sound files: the whole file is read and checked, then decoded at
+// once (load_sound) or by one worker thread, the file's sound filling from
+// its start as it decodes (open_sound).
+#include <condition_variable>
 #include <cstdio>
-#include <future>
-#include <map>
+#include <deque>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,7 +34,108 @@ std::string base_name(const std::string& path) {
 // not one of its sounds, and reading it could take all the memory there is.
 constexpr size_t max_sound_file = 16 * 1024 * 1024;
 
-SoundRef load_now(const std::string& path, int flags) {
+void say_no_sound(const std::string& path, const std::string& why) {
+  std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", native_path(path).c_str(),
+               why.c_str());
+}
+
+// Readers waiting for more of a sound that decodes hear of each piece here.
+std::mutex progress_lock;
+std::condition_variable progress;
+
+// The worker that decodes what open_sound opened, in the order opened. It
+// stops with the program: a sound still decoding then stays as far as it got.
+class Decoder {
+ public:
+  struct Task {
+    SoundRef sound;
+    std::string path;
+    std::vector<unsigned char> bytes;
+  };
+
+  ~Decoder() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // False when no thread can be had: the caller decodes at once.
+  bool add(Task task) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        return false;
+      }
+    }
+    tasks_.push_back(std::move(task));
+    wake_.notify_one();
+    return true;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [this] { return stop_.load() || !tasks_.empty(); });
+        if (stop_) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      decode(task);
+    }
+  }
+
+  void decode(Task& task) {
+    std::string why;
+    if (decode_vorbis_into(*task.sound, task.bytes.data(), task.bytes.size(), &why, stop_)) return;
+    // Said before the sound ends, so that whoever waits for its end hears why.
+    if (!stop_) say_no_sound(task.path, why);
+    task.sound->finish_filling(0);
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+Decoder& decoder() {
+  static Decoder the_decoder;
+  return the_decoder;
+}
+
+}  // namespace
+
+void Sound::wait_beyond(int64_t have) const {
+  std::unique_lock<std::mutex> hold(progress_lock);
+  progress.wait(hold, [&] {
+    const int64_t d = decoded_.load(std::memory_order_acquire);
+    return d < 0 || d > have;
+  });
+}
+
+void Sound::filled(int64_t frames) {
+  decoded_.store(frames, std::memory_order_release);
+  // Taken and let go, so that a reader between its look and its wait
+  // cannot miss the news.
+  { std::lock_guard<std::mutex> hold(progress_lock); }
+  progress.notify_all();
+}
+
+void Sound::finish_filling(int64_t length) {
+  length_.store(length, std::memory_order_release);
+  filled(-1);
+}
+
+SoundRef load_sound(const std::string& path, int flags) {
   SoundRef sound = load_file(
       path, "sound",
       [](const std::vector<unsigned char>& bytes, std::string* why) {
@@ -44,36 +148,23 @@ SoundRef load_now(const std::string& path, int flags) {
   return sound;
 }
 
-using PrefetchKey = std::pair<std::string, int>;
-std::mutex prefetch_lock;
-std::map<PrefetchKey, std::future<SoundRef>> prefetched;
-
-}  // namespace
-
-void prefetch_sound(const std::string& path, int flags) {
-  std::lock_guard<std::mutex> hold(prefetch_lock);
-  auto& slot = prefetched[{path, flags}];
-  if (slot.valid()) return;  // already on its way
-  try {
-    slot = std::async(std::launch::async, load_now, path, flags);
-  } catch (const std::system_error&) {
-    // No thread to be had: the sound is simply loaded when it is asked for.
-    prefetched.erase({path, flags});
+SoundRef open_sound(const std::string& path, int flags) {
+  Decoder::Task task;
+  std::string why;
+  if (!read_all(path, task.bytes, max_sound_file, &why) ||
+      !ogg_file_intact(task.bytes.data(), task.bytes.size(), &why)) {
+    say_no_sound(path, why);
+    return nullptr;
   }
-}
-
-SoundRef load_sound(const std::string& path, int flags) {
-  std::future<SoundRef> pending;
-  {
-    std::lock_guard<std::mutex> hold(prefetch_lock);
-    auto it = prefetched.find({path, flags});
-    if (it != prefetched.end()) {
-      pending = std::move(it->second);
-      prefetched.erase(it);
-    }
-  }
-  if (pending.valid()) return pending.get();
-  return load_now(path, flags);
+  task.sound = std::make_shared<Sound>();
+  task.sound->name = base_name(path);
+  task.sound->loop = (flags & sound_loop) != 0;
+  task.sound->start_filling();
+  task.path = path;
+  SoundRef sound = task.sound;
+  if (decoder().add(std::move(task))) return sound;
+  // No worker: decoded here and now, as load_sound would.
+  return load_sound(path, flags);
 }
 
 }  // namespace pf

@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -119,22 +120,20 @@ class OpenVorbis {
   }
 };
 
-}  // namespace
+// Opens the stream and checks its format: the sound's rate and channels,
+// and the frames the file announces (0 when it says nothing).
+struct Opened {
+  int in_channels = 0;
+  long rate = 0;
+  ogg_int64_t announced = 0;
+};
 
-SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* error,
-                       int max_seconds) {
-  if (size == 0) {
-    *error = "empty file";
-    return nullptr;
-  }
-  if (!whole_ogg_file(data, size, error)) return nullptr;
-
-  MemoryFile source{data, size, 0};
+bool open_stream(OpenVorbis& vf, MemoryFile& source, Opened& o, std::string* error,
+                 int max_seconds) {
   ov_callbacks callbacks{mem_read, mem_seek, nullptr, mem_tell};
-  OpenVorbis vf;
   if (ov_open_callbacks(&source, &vf.file, nullptr, 0, callbacks) != 0) {
     *error = "not an Ogg Vorbis stream";
-    return nullptr;
+    return false;
   }
   vf.open = true;
 
@@ -143,65 +142,140 @@ SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* erro
   // small file decode to an enormous sound.
   if (!info || info->channels < 1 || info->rate < 1 || info->rate > 192000) {
     *error = "unusable stream format";
-    return nullptr;
+    return false;
   }
-  const int in_channels = info->channels;
-  const long rate = info->rate;
+  o.in_channels = info->channels;
+  o.rate = info->rate;
   // Chained streams play one after the other: they must share one format.
   for (long link = 0; link < ov_streams(&vf.file); ++link) {
     const vorbis_info* li = ov_info(&vf.file, static_cast<int>(link));
-    if (!li || li->channels != in_channels || li->rate != rate) {
+    if (!li || li->channels != o.in_channels || li->rate != o.rate) {
       *error = "chained streams differ in format";
-      return nullptr;
+      return false;
     }
   }
+  // The game's sounds last seconds; anything far longer is not one of
+  // them and would hold start-up for as long as it takes to decode.
+  o.announced = std::max<ogg_int64_t>(ov_pcm_total(&vf.file, -1), 0);
+  if (o.announced > ogg_int64_t{max_seconds} * o.rate) {
+    too_long(max_seconds, error);
+    return false;
+  }
+  return true;
+}
 
+// Decodes the opened stream to its end, handing each piece to `take` as
+// interleaved 16-bit frames of at most two channels (frames, pointer); take
+// returns false to stop there. False with a reason on undecodable data or a
+// sound beyond max_seconds.
+template <typename Take>
+bool read_stream(OpenVorbis& vf, const Opened& o, std::string* error, int max_seconds, Take take) {
+  const int in_channels = o.in_channels;
+  const ogg_int64_t max_frames = ogg_int64_t{max_seconds} * o.rate;
+  const int right = right_of(in_channels);
+  std::vector<int16_t> block(4096 * static_cast<size_t>(in_channels));
+  std::vector<int16_t> sides;  // three channels and more: the two sides
+  const int big_endian = std::endian::native == std::endian::big ? 1 : 0;
+  int bitstream = 0;
+  ogg_int64_t decoded = 0;
+  for (;;) {
+    const long got =
+        ov_read(&vf.file, reinterpret_cast<char*>(block.data()),
+                static_cast<int>(block.size() * sizeof(int16_t)), big_endian, 2, 1, &bitstream);
+    if (got == 0) return true;
+    if (got == OV_HOLE) continue;  // a gap in the data: decoding goes on after it
+    if (got < 0) {
+      *error = "undecodable audio data";
+      return false;
+    }
+    const size_t frames = static_cast<size_t>(got) / (sizeof(int16_t) * in_channels);
+    decoded += static_cast<ogg_int64_t>(frames);
+    if (decoded > max_frames) {
+      too_long(max_seconds, error);
+      return false;
+    }
+    if (in_channels <= 2) {
+      if (!take(frames, block.data())) return true;
+      continue;
+    }
+    sides.resize(2 * frames);
+    for (size_t i = 0; i < frames; ++i) {
+      const int16_t* frame = block.data() + i * in_channels;
+      sides[2 * i] = frame[0];
+      sides[2 * i + 1] = frame[right];
+    }
+    if (!take(frames, sides.data())) return true;
+  }
+}
+
+}  // namespace
+
+bool ogg_file_intact(const unsigned char* data, size_t size, std::string* error) {
+  if (size == 0) {
+    *error = "empty file";
+    return false;
+  }
+  return whole_ogg_file(data, size, error);
+}
+
+SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* error,
+                       int max_seconds) {
+  if (!ogg_file_intact(data, size, error)) return nullptr;
+  MemoryFile source{data, size, 0};
+  OpenVorbis vf;
+  Opened o;
+  if (!open_stream(vf, source, o, error, max_seconds)) return nullptr;
   try {
     auto sound = std::make_shared<Sound>();
-    sound->rate = static_cast<int>(rate);
-    sound->channels = in_channels == 1 ? 1 : 2;
-    // The game's sounds last seconds; anything far longer is not one of
-    // them and would hold start-up for as long as it takes to decode.
-    const ogg_int64_t max_frames = ogg_int64_t{max_seconds} * rate;
-    const ogg_int64_t announced = ov_pcm_total(&vf.file, -1);
-    if (announced > max_frames) return too_long(max_seconds, error);
+    sound->rate = static_cast<int>(o.rate);
+    sound->channels = o.in_channels == 1 ? 1 : 2;
     // The announced length is only a hint: damaged pages may say anything.
-    if (announced > 0) sound->samples.reserve(static_cast<size_t>(announced) * sound->channels);
-
-    const int right = right_of(in_channels);
-    std::vector<int16_t> block(4096 * static_cast<size_t>(in_channels));
-    const int big_endian = std::endian::native == std::endian::big ? 1 : 0;
-    int bitstream = 0;
-    ogg_int64_t decoded = 0;
-    for (;;) {
-      const long got =
-          ov_read(&vf.file, reinterpret_cast<char*>(block.data()),
-                  static_cast<int>(block.size() * sizeof(int16_t)), big_endian, 2, 1, &bitstream);
-      if (got == 0) break;
-      if (got == OV_HOLE) continue;  // a gap in the data: decoding goes on after it
-      if (got < 0) {
-        *error = "undecodable audio data";
-        return nullptr;
-      }
-      const size_t frames = static_cast<size_t>(got) / (sizeof(int16_t) * in_channels);
-      decoded += static_cast<ogg_int64_t>(frames);
-      if (decoded > max_frames) return too_long(max_seconds, error);
-      if (in_channels <= 2) {
-        sound->samples.insert(sound->samples.end(), block.data(),
-                              block.data() + frames * in_channels);
-        continue;
-      }
-      for (size_t i = 0; i < frames; ++i) {
-        const int16_t* frame = block.data() + i * in_channels;
-        sound->samples.push_back(frame[0]);
-        sound->samples.push_back(frame[right]);
-      }
-    }
-    return sound;
+    if (o.announced > 0) sound->samples.reserve(static_cast<size_t>(o.announced) * sound->channels);
+    const bool read = read_stream(vf, o, error, max_seconds, [&](size_t frames, const int16_t* at) {
+      sound->samples.insert(sound->samples.end(), at, at + frames * sound->channels);
+      return true;
+    });
+    return read ? sound : nullptr;
   } catch (const std::bad_alloc&) {
     *error = "too long to hold in memory";
     return nullptr;
   }
+}
+
+bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, std::string* error,
+                        const std::atomic<bool>& stop, int max_seconds) {
+  MemoryFile source{data, size, 0};
+  OpenVorbis vf;
+  Opened o;
+  int64_t filled = 0;
+  if (!open_stream(vf, source, o, error, max_seconds)) return false;
+  try {
+    sound.rate = static_cast<int>(o.rate);
+    sound.channels = o.in_channels == 1 ? 1 : 2;
+    sound.samples.assign(static_cast<size_t>(o.announced) * sound.channels, 0);
+  } catch (const std::bad_alloc&) {
+    *error = "too long to hold in memory";
+    return false;
+  }
+  const int64_t room = o.announced;
+  bool longer = false;
+  const bool read = read_stream(vf, o, error, max_seconds, [&](size_t frames, const int16_t* at) {
+    const int64_t n = std::min<int64_t>(static_cast<int64_t>(frames), room - filled);
+    longer = n < static_cast<int64_t>(frames);
+    std::copy(at, at + n * sound.channels, sound.samples.data() + filled * sound.channels);
+    filled += n;
+    sound.filled(filled);
+    return !longer && !stop.load(std::memory_order_relaxed);
+  });
+  if (!read) return false;
+  // Every frame was read into the length the file announced: one beyond it
+  // means the file says less than it holds.
+  if (longer) {
+    *error = "more audio than the file announces";
+    return false;
+  }
+  sound.finish_filling(filled);
+  return true;
 }
 
 }  // namespace pf

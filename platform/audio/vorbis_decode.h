@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Ogg Vorbis in memory to 16-bit samples.
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -16,5 +17,21 @@ namespace pf {
 // comes near the default.
 SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* error,
                        int max_seconds = 300);
+
+// The quick part of those checks: every byte in an intact Ogg page, the
+// last one ending the stream. False with a reason in *error.
+bool ogg_file_intact(const unsigned char* data, size_t size, std::string* error);
+
+// decode_vorbis a piece at a time into a sound that start_filling has opened
+// to readers, for a worker: sets its rate, channels and samples (the length
+// the file announces), then makes each piece readable as soon as it is
+// there, and the sound whole at the end. Stops early, the sound whole with
+// what it has, once `stop` is set. On a fault (anything decode_vorbis
+// refuses, or more audio than the file announces) false with a reason in
+// *error, the sound left unfinished: the caller says why, then makes it
+// whole and empty (finish_filling(0)).
+struct Sound;
+bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, std::string* error,
+                        const std::atomic<bool>& stop, int max_seconds = 300);
 
 }  // namespace pf
