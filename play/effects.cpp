@@ -47,7 +47,7 @@ int32_t block_tag::update() {
     xsp = xsp - 0.1f;
   else
     xsp = xsp + 0.1f;
-  if (y > 480 || x < 0 || x > 632) gone = true;
+  if (y > pf::screen_h || x < 0 || x > pf::screen_w - 8) gone = true;
   return 0;
 }
 

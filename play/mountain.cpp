@@ -46,7 +46,7 @@ int32_t blast_top_block(mtn_tag& col) {
   const int32_t h_before = col.h;
   col.h -= 1;
   player->score += 1;
-  block_tag::create_one(static_cast<float>(col.x), static_cast<float>(452 - 8 * h_before));
+  block_tag::create_one(static_cast<float>(col.x), static_cast<float>(base_row_y - 8 * h_before));
   return 0;
 }
 
@@ -57,14 +57,16 @@ int32_t mtn_tag::draw_secs() {
   for (auto& col : mtn) {
     col->x -= scroll_sp;
     // A ring: a column leaving at the left comes back at the right.
-    if (col->x <= -8) col->x = 640;
+    if (col->x <= -8) col->x = pf::screen_w;
     bool hit = false;
     for (int32_t k = 0; k < col->h; ++k) {
       pf::set_color(180 - 4 * k, 100 - 4 * k, 20);
-      pf::draw_rect(static_cast<float>(col->x), static_cast<float>(452 - 8 * k), 8, 8);
-      // The bomb strikes when its tip enters the cell just above block k.
-      const int32_t tip = bomb_y + 22;
-      if (bomb_on != 0 && bomb_x == col->x && tip > 444 - 8 * k && tip < 452 - 8 * k) hit = true;
+      pf::draw_rect(static_cast<float>(col->x), static_cast<float>(base_row_y - 8 * k), 8, 8);
+      // The bomb strikes when its tip enters the cell just above block k:
+      // strictly between that cell's top and block k's own.
+      const int32_t tip = bomb_y + bomb_tip;
+      const int32_t block_top = base_row_y - 8 * k;
+      if (bomb_on != 0 && bomb_x == col->x && tip > block_top - 8 && tip < block_top) hit = true;
     }
     if (hit) blast_top_block(*col);
   }

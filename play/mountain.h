@@ -19,5 +19,8 @@ struct mtn_tag {
 };
 
 constexpr int mtn_cols = 81;
+// The ground line: the top of every column's bottom block (block k's top is
+// 8 k higher), and the row the diamond marker lies in.
+constexpr int32_t base_row_y = 452;
 extern std::array<std::unique_ptr<mtn_tag>, mtn_cols> mtn;
 extern int32_t expl_ctr;  // blasted blocks to pass in silence before the next explosion sound

@@ -37,7 +37,7 @@ int32_t player_tag::reset(int32_t n) {
 }
 
 int32_t player_tag::update() {
-  if (x >= 640) {
+  if (x >= pf::screen_w) {
     // Off the screen with the bomb still on board: the round is lost.
     if (bomb_on == 0) {
       round_result = result_flown;
@@ -83,18 +83,18 @@ int32_t update_bomb() {
   if (bomb_on == 1 && round_result != result_diamond) {
     trail_tag::create_one(bomb_x, bomb_y, 1);
     bomb_y += 8;
-    if (bomb_y > 440) {
+    if (bomb_y > bomb_bottom_y) {
       if (bomb_x == dmd_x) {
         play_sfx(snd_dmond);
         round_phase = phase_outcome;
-        bomb_y = 440;
+        bomb_y = bomb_bottom_y;
         msg_alpha = 1.0f;
         player->score += player->level * 10;
         player->level += 1;
         round_result = result_diamond;
       } else {
         // Resting in the gas; only the first arrival settles the round.
-        bomb_y = 444;
+        bomb_y = bomb_gas_y;
         if (round_phase == phase_flight) {
           play_sfx(snd_psgas);
           msg_alpha = 1.0f;

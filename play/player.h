@@ -39,9 +39,16 @@ struct player_tag {
 // its sound. Both set the banner full and the outcome phase.
 int32_t update_bomb();
 
+// The bomb's tip below its top edge, where it strikes the blocks.
+constexpr int32_t bomb_tip = 22;
+// A falling bomb below this is at the bottom: it rests here on the diamond,
+// and in the gas a little lower, at bomb_gas_y.
+constexpr int32_t bomb_bottom_y = 440;
+constexpr int32_t bomb_gas_y = 444;
+
 extern std::unique_ptr<player_tag> player;  // made at start-up, kept for the whole run
 
 extern int32_t bomb_x;     // bomb's left edge
-extern int32_t bomb_y;     // bomb's top edge; its tip is 22 pixels lower
+extern int32_t bomb_y;     // bomb's top edge; its tip is bomb_tip pixels lower
 extern int32_t bomb_on;    // 1 once the bomb is released this round
 extern int32_t trail_ctr;  // frames until the flying craft leaves its next trail sprite

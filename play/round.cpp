@@ -8,6 +8,7 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "play/effects.h"
+#include "play/mountain.h"
 #include "play/player.h"
 
 int32_t round_phase = phase_approach;
@@ -112,7 +113,7 @@ int32_t play_step() {
 int32_t place_diamond() {
   dmd_tx = 8 * static_cast<int32_t>(pf::rnd(10, 70));
   // The marker starts off the right edge and scrolls in with the mountain.
-  dmd_x = dmd_tx + 640;
+  dmd_x = dmd_tx + pf::screen_w;
   return 0;
 }
 
@@ -124,7 +125,7 @@ int32_t move_diamond() {
     const int32_t g = static_cast<int32_t>(pf::rnd(0, 255));
     const int32_t r = static_cast<int32_t>(pf::rnd(0, 255));
     pf::set_color(r, g, b);
-    pf::draw_rect(static_cast<float>(dmd_x), 452, 8, 8);
+    pf::draw_rect(static_cast<float>(dmd_x), base_row_y, 8, 8);
   }
   dmd_x = dmd_x - scroll_sp;
   if (dmd_x < dmd_tx) {

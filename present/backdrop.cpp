@@ -20,7 +20,7 @@ int32_t draw_sky() {
   int32_t r = gassed ? 10 : 80, g = 80, b = gassed ? 20 : 150;
   for (int32_t k = 0; k < 46; ++k) {
     pf::set_color(r, g, b);
-    pf::draw_rect(0, static_cast<float>(10 * k), 640, 10);
+    pf::draw_rect(0, static_cast<float>(10 * k), pf::screen_w, 10);
     if (gassed) {
       r += 1;
       g += 2;
@@ -39,8 +39,8 @@ int32_t drift_clouds() {
   cloud1_x -= static_cast<float>(d);
   cloud2_x -= static_cast<float>(d);
   // Back in at the right edge once wholly off the left.
-  if (cloud1_x < -150) cloud1_x = 640;
-  if (cloud2_x < -150) cloud2_x = 640;
+  if (cloud1_x < -150) cloud1_x = pf::screen_w;
+  if (cloud2_x < -150) cloud2_x = pf::screen_w;
   return 0;
 }
 
@@ -61,7 +61,7 @@ int32_t draw_backdrop(int32_t mode) {
     kvd->sip(pf::blend_masked, 1.0f, 0, 1.0f, 1.0f);
     draw_sky();
     pf::set_color(20, 160, 80);
-    pf::draw_rect(0, 460, 640, 20);
+    pf::draw_rect(0, 460, pf::screen_w, 20);
     mtn_tag::draw_secs();
     draw_cloud(cloud1_x, 90);
     draw_cloud(cloud2_x, 170);

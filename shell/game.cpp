@@ -47,7 +47,7 @@ int32_t start_up(const launch_tag& how) {
     w.full_screen = how.window == 2;
     pf::choose_window(w);
   }
-  pf::open_display(640, 480, 32, 60, 2);
+  pf::open_display(pf::screen_w, pf::screen_h, 32, 60, 2);
   // The music is the longest file to decode: it decodes while the rest of
   // start-up runs and the intro shows, the intro playing it from its first
   // pages. Not before the display is open: without one, its line is the
@@ -66,8 +66,8 @@ int32_t start_up(const launch_tag& how) {
   trail_list.clear();
   kvd = std::make_unique<kvdraw_tag>();
   player = std::make_unique<player_tag>();
-  grab_pause = pf::create_image(640, 480, 1, pf::img_auto);
-  grab_title = pf::create_image(640, 480, 1, pf::img_auto);
+  grab_pause = pf::create_image(pf::screen_w, pf::screen_h, 1, pf::img_auto);
+  grab_title = pf::create_image(pf::screen_w, pf::screen_h, 1, pf::img_auto);
   make_texts();
   for (auto& col : mtn) col.reset();
 
