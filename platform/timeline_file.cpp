@@ -3,13 +3,13 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/numbers.h"
 #include "platform/quoting.h"
 
 namespace pf {
@@ -31,22 +31,10 @@ constexpr EventForm event_forms[] = {
     {"resume", Kind::resume, 0},
 };
 
-bool to_int(const std::string& word, int& value) {
-  const char* end = word.data() + word.size();
-  const auto [at, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && at == end;
-}
-
-bool to_float(const std::string& word, float& value) {
-  const char* end = word.data() + word.size();
-  const auto [at, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && at == end && std::isfinite(value);
-}
-
 // A whole number in [low, high] or a reason why not.
 bool int_in(const std::string& word, int low, int high, const char* what, int& value,
             std::string& why) {
-  if (!to_int(word, value)) {
+  if (!read_int(word, value)) {
     why = std::string(what) + " is not a whole number: " + in_quotes(word);
     return false;
   }
@@ -77,7 +65,7 @@ bool read_args(const EventForm& form, const std::vector<std::string>& args, Time
         return false;
       }
       e.a = args[0] == "x" ? 0 : 1;
-      if (!to_float(args[1], e.value) || e.value < -1.0f || e.value > 1.0f) {
+      if (!read_float(args[1], e.value) || e.value < -1.0f || e.value > 1.0f) {
         why = "axis value must be a number from -1 to 1, not " + in_quotes(args[1]);
         return false;
       }

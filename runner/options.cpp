@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runner/options.h"
 
-#include <charconv>
+#include <climits>
 
+#include "platform/numbers.h"
 #include "platform/quoting.h"
 
 const char* const runner_usage =
@@ -12,16 +13,6 @@ const char* const runner_usage =
     "  --input takes a timeline or a recording made by orlenvault --record.\n"
     "  --check-frames also draws every frame whole and stops at the first pixel\n"
     "  that differs from the frame the game showed.\n";
-
-namespace {
-
-bool to_int(const std::string& word, int& value) {
-  const char* end = word.data() + word.size();
-  const auto [at, ec] = std::from_chars(word.data(), end, value);
-  return !word.empty() && ec == std::errc() && at == end;
-}
-
-}  // namespace
 
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error) {
@@ -55,13 +46,13 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
     if (flag == "--dir") {
       o.dir = value;
     } else if (flag == "--seed") {
-      if (!to_int(value, o.seed)) {
+      if (!pf::read_int(value, o.seed)) {
         error = "--seed needs a whole number, not " + pf::in_quotes(value);
         return false;
       }
       o.seed_given = true;
     } else if (flag == "--frames") {
-      if (!to_int(value, o.frames) || o.frames < 1) {
+      if (pf::read_int(value, 1, INT_MAX, o.frames) != pf::NumberRead::ok) {
         error = "--frames needs a whole number of at least 1, not " + pf::in_quotes(value);
         return false;
       }
@@ -75,8 +66,10 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
     } else {  // --shot N:PATH
       const size_t colon = value.find(':');
       ShotRequest shot;
-      if (colon == std::string::npos || !to_int(value.substr(0, colon), shot.presentation) ||
-          shot.presentation < 1 || colon + 1 == value.size()) {
+      if (colon == std::string::npos ||
+          pf::read_int(value.substr(0, colon), 1, INT_MAX, shot.presentation) !=
+              pf::NumberRead::ok ||
+          colon + 1 == value.size()) {
         error =
             "--shot needs N:PATH with N at least 1, not " + pf::in_quotes(value, pf::path_shown);
         return false;

@@ -2,7 +2,6 @@
 #include "shell/recording.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -13,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/input.h"
+#include "platform/numbers.h"
 #include "platform/quoting.h"
 #include "platform/timeline_file.h"
 #include "play/player.h"
@@ -32,16 +32,8 @@ bool out_stopped = false;
 bool header_written = false;
 std::vector<pf::TimelineEvent> early;
 
-bool whole_int(const std::string& w, int32_t& v) {
-  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  return ec == std::errc() && end == w.data() + w.size();
-}
-
 bool int_in(const std::string& w, int32_t lo, int32_t hi, int32_t& out) {
-  int32_t v = 0;
-  if (!whole_int(w, v) || v < lo || v > hi) return false;
-  out = v;
-  return true;
+  return pf::read_int(w, lo, hi, out) == pf::NumberRead::ok;
 }
 
 // Ten steps of 0.1 from "Off" end a hair above 1.0; nothing the menu makes
@@ -50,10 +42,7 @@ constexpr float max_volume = 1.5f;
 
 bool volume(const std::string& w, float& out) {
   float v = 0;
-  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v) || v < 0 ||
-      v > max_volume)
-    return false;
+  if (!pf::read_float(w, v) || v < 0 || v > max_volume) return false;
   out = v;
   return true;
 }
@@ -174,9 +163,9 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
         return false;
       }
     } else if (key == "seed") {
-      ok = whole_int(value, r.seed);
+      ok = pf::read_int(value, r.seed);
     } else if (key == "best") {
-      ok = whole_int(value, r.best);
+      ok = pf::read_int(value, r.best);
     } else if (!option_line(key, value, r.options, ok)) {
       why = "unknown header line " + pf::in_quotes(key);
       return false;

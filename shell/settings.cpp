@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "shell/settings.h"
 
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/numbers.h"
 #include "platform/quoting.h"
 
 namespace {
@@ -25,11 +25,7 @@ std::string file_path() {
 }
 
 bool whole_int(const std::string& w, int lo, int hi, int32_t& out) {
-  int v = 0;
-  const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || end != w.data() + w.size() || v < lo || v > hi) return false;
-  out = v;
-  return true;
+  return pf::read_int(w, lo, hi, out) == pf::NumberRead::ok;
 }
 
 bool old_option(const std::string& key) {

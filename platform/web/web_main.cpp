@@ -7,14 +7,16 @@
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/options.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/folders.h"
+#include "platform/numbers.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_page.h"
 #include "play/player.h"
@@ -27,22 +29,22 @@ namespace {
 bool url_int(const char* name, int& out) {
   char text[32];
   const int n = ov_url_param(name, text, sizeof text);
-  if (n <= 0) return false;
-  const auto [end, ec] = std::from_chars(text, text + n, out);
-  return ec == std::errc() && end == text + n;
+  return n > 0 && pf::read_int(std::string_view(text, static_cast<size_t>(n)), out);
 }
 
-// "hold=1,60,400": presentations a test reads the canvas at.
+// "hold=1,60,400": presentations a test reads the canvas at, up to the first
+// word that is not one.
 std::vector<int> url_frames(const char* name) {
   char text[256];
   std::vector<int> frames;
   const int n = ov_url_param(name, text, sizeof text);
-  for (const char *p = text, *end = text + std::max(n, 0); p < end;) {
+  std::string_view rest(text, static_cast<size_t>(std::max(n, 0)));
+  while (!rest.empty()) {
+    const size_t comma = std::min(rest.find(','), rest.size());
     int v = 0;
-    const auto [next, ec] = std::from_chars(p, end, v);
-    if (ec != std::errc()) break;
+    if (!pf::read_int(rest.substr(0, comma), v)) break;
     if (v > 0) frames.push_back(v);
-    p = next + 1;  // over the comma
+    rest.remove_prefix(std::min(comma + 1, rest.size()));
   }
   return frames;
 }
