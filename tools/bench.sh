@@ -29,16 +29,10 @@ bash "$src/tools/deps.sh" "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_
 
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORLENVAULT_SANITIZE=OFF \
   -DORLENVAULT_TESTS=ON >/dev/null
-cmake --build "$build" -j2 --target orlenvault-headless orlenvault-bench >/dev/null
+cmake --build "$build" -j2 --target orlenvault-headless orlenvault-bench mode_rate >/dev/null
 build=$(cd "$build" && pwd)
 work=$(mktemp -d /tmp/bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-
-# shellcheck disable=SC2046  # pkg-config prints several words on purpose
-c++ -std=c++20 -O3 -I"$src" "$src/tools/mode_rate.cpp" -o "$work/mode_rate" \
-  "$build/libov_runner.a" "$build/libov_game.a" "$build/libov_platform_headless.a" \
-  "$build/libov_platform.a" "$build/libov_assets.a" \
-  $(pkg-config --libs libpng freetype2 vorbisfile vorbis ogg) -lpthread
 
 peer=""
 if [ -f "$peer_src/CMakeLists.txt" ]; then
@@ -81,7 +75,7 @@ mkdir -p "$run"
 cp -r "$build/data" "$run/"
 for mode in intro title play pause; do
   rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
-  line=$(cd "$run" && "$work/mode_rate" "$mode" "$frames")
+  line=$(cd "$run" && "$build/tools/mode_rate" "$mode" "$frames")
   echo "  $line"
   echo "$line" | tr ' ' '\n' | awk -F= '{v[$1] = $2} END {
     printf "  %s: fill %s us; median frame %s fills, mean %s, whole process %s\n",

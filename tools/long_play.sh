@@ -25,15 +25,8 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/long-play-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-flags=(-std=c++20 -O2)
-if grep -q '^ORLENVAULT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-  flags+=(-fsanitize=address,undefined)
-fi
-# shellcheck disable=SC2046  # pkg-config prints several words on purpose
-c++ "${flags[@]}" -I"$src" "$src/tools/long_play_pilot.cpp" -o "$work/pilot" \
-  "$build/libov_runner.a" "$build/libov_game.a" "$build/libov_platform_headless.a" \
-  "$build/libov_platform.a" "$build/libov_assets.a" \
-  $(pkg-config --libs libpng freetype2 vorbisfile vorbis ogg) -lpthread
+cmake --build "$build" -j2 --target long_play_pilot >/dev/null
+pilot=$build/tools/long_play_pilot
 
 for n in "${counts[@]}"; do
   run="$work/run-$n"
@@ -41,7 +34,7 @@ for n in "${counts[@]}"; do
   cp -r "$build/data" "$run/"
   rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
   echo "== $n frames"
-  (cd "$run" && "$work/pilot" "$n" 1 "$work/timeline-$n.txt")
+  (cd "$run" && "$pilot" "$n" 1 "$work/timeline-$n.txt")
   mv "$run/data/hiscore.dat" "$work/pilot-best-$n.dat"
   /usr/bin/time -v "$build/orlenvault-headless" --dir "$run" --seed 1 --frames "$n" \
     --input "$work/timeline-$n.txt" 2>"$work/time-$n.txt"

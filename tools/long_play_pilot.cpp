@@ -9,12 +9,12 @@
 //
 // Run it from a folder that holds data/. Prints what the rounds came to.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "platform/audio_record.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/numbers.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "runner/headless_game.h"
@@ -80,11 +80,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: long_play_pilot FRAMES SEED TIMELINE\n");
     return 2;
   }
-  const int frames = std::atoi(argv[1]);
-  const int seed = std::atoi(argv[2]);
+  int frames = 0, seed = 0;
+  if (pf::read_int(argv[1], 3, INT_MAX, frames) != pf::NumberRead::ok ||
+      !pf::read_int(argv[2], seed)) {
+    std::fprintf(stderr, "long_play_pilot: bad frame count or seed\n");
+    return 2;
+  }
   std::ofstream out(argv[3]);
-  if (frames < 3 || !out) {
-    std::fprintf(stderr, "long_play_pilot: bad frame count or timeline path\n");
+  if (!out) {
+    std::fprintf(stderr, "long_play_pilot: cannot write the timeline\n");
     return 2;
   }
   pf::HeadlessBackend backend;

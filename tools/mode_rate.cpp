@@ -27,12 +27,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/numbers.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "runner/headless_game.h"
@@ -121,8 +121,8 @@ struct Pilot {
 
 int main(int argc, char** argv) {
   const int want = argc == 3 ? mode_number(argv[1]) : -1;
-  const int frames = argc == 3 ? std::atoi(argv[2]) : 0;
-  if (want < 0 || frames < 3) {
+  int frames = 0;
+  if (want < 0 || pf::read_int(argv[2], 3, INT_MAX, frames) != pf::NumberRead::ok) {
     std::fprintf(stderr, "usage: mode_rate intro|title|play|pause FRAMES\n");
     return 2;
   }

@@ -32,15 +32,8 @@ bash "$src/tools/deps.sh" "${MEASURE_PACKAGES[@]}"
 work=$(mktemp -d /tmp/random-play-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-flags=(-std=c++20 -O2)
-if grep -q '^ORLENVAULT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-  flags+=(-fsanitize=address,undefined)
-fi
-# shellcheck disable=SC2046  # pkg-config prints several words on purpose
-c++ "${flags[@]}" -I"$src" "$src/tools/random_play_pilot.cpp" -o "$work/pilot" \
-  "$build/libov_runner.a" "$build/libov_game.a" "$build/libov_platform_headless.a" \
-  "$build/libov_platform.a" "$build/libov_assets.a" \
-  $(pkg-config --libs libpng freetype2 vorbisfile vorbis ogg) -lpthread
+cmake --build "$build" -j2 --target random_play_pilot >/dev/null
+pilot=$build/tools/random_play_pilot
 
 figures() {
   grep -E 'Elapsed \(wall clock\)|Maximum resident set size' "$1" | sed 's/^[[:space:]]*/  /'
@@ -57,7 +50,7 @@ for n in "${counts[@]}"; do
   run="$work/pilot-$n"
   fresh_folder "$run"
   echo "== $n frames, seed $seed"
-  (cd "$run" && /usr/bin/time -v "$work/pilot" "$n" "$seed" "$work/timeline-$n.txt" \
+  (cd "$run" && /usr/bin/time -v "$pilot" "$n" "$seed" "$work/timeline-$n.txt" \
     "$work/pilot-last-$n.png" 2>"$work/pilot-time-$n.txt") || {
     cat "$work/pilot-time-$n.txt" >&2
     exit 1

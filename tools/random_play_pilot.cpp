@@ -17,6 +17,7 @@
 
 #include "platform/draw.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/numbers.h"
 #include "platform/png_write.h"
 #include "play/player.h"
 #include "runner/headless_game.h"
@@ -54,15 +55,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: random_play_pilot FRAMES SEED TIMELINE LAST_FRAME.png\n");
     return 2;
   }
-  const int frames = std::atoi(argv[1]);
-  const long seed = std::atol(argv[2]);
+  int frames = 0, seed = 0;
+  if (pf::read_int(argv[1], 1, INT_MAX, frames) != pf::NumberRead::ok ||
+      !pf::read_int(argv[2], seed)) {
+    std::fprintf(stderr, "random_play_pilot: bad frame count or seed\n");
+    return 2;
+  }
   std::ofstream out(argv[3]);
-  if (frames < 1 || !out) {
-    std::fprintf(stderr, "random_play_pilot: bad frame count or timeline path\n");
+  if (!out) {
+    std::fprintf(stderr, "random_play_pilot: cannot write the timeline\n");
     return 2;
   }
   pf::HeadlessBackend backend;
-  backend.set_seed(static_cast<int>(seed));
+  backend.set_seed(seed);
   backend.close_after(frames);
   RandomPlayer random_player(backend, static_cast<uint64_t>(seed), &out);
   std::vector<Checkpoint> memory;
