@@ -83,11 +83,7 @@ int32_t start_up(const launch_tag& how) {
     // The recorded game started from its own best score and options.
     const recording_tag& r = *how.replay;
     player->best_sc = r.best;
-    retro_fx = r.options.retro_fx;
-    sound_lvl = r.options.sound_lvl;
-    sound_vol = r.options.sound_vol;
-    music_lvl = r.options.music_lvl;
-    music_vol = r.options.music_vol;
+    set_options(r.options);
   }
   player_tag::reset(1);
   if (how.record) start_recording();

@@ -243,11 +243,7 @@ int32_t start_recording() {
   recording_tag r;
   r.seed = pf::rnd_seed();
   r.best = player->best_sc;
-  r.options.retro_fx = retro_fx;
-  r.options.sound_lvl = sound_lvl;
-  r.options.sound_vol = sound_vol;
-  r.options.music_lvl = music_lvl;
-  r.options.music_vol = music_vol;
+  get_options(r.options);
   std::string why;
   if (!out_file.append(start_lines(r), &why)) {
     stop_writing(why);

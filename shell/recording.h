@@ -11,18 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "platform/timeline.h"
-
-// The menu's options a recorded game started with. A game starts them
-// afresh, but an older version carried them over from the last run, and
-// its recordings replay from what they say.
-struct options_tag {
-  int32_t retro_fx = 0;
-  int32_t sound_lvl = 10;
-  float sound_vol = 1.0f;
-  int32_t music_lvl = 10;
-  float music_vol = 1.0f;
-};
 
 // The format this version writes. A recording without a format line is of
 // format 1, made before there was one, and reads as it always did.
@@ -33,6 +23,9 @@ struct recording_tag {
   int32_t format = 1;
   int32_t seed = 1;
   int32_t best = 0;  // the best score at the start
+  // The menu's options the game started with. A game starts them afresh,
+  // but an older version carried them over from the last run, and its
+  // recordings replay from what they say.
   options_tag options;
   std::vector<pf::TimelineEvent> events;
   int32_t end_frame = 0;  // the frames its game ran, from its end line; 0 without one

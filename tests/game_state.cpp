@@ -23,9 +23,7 @@ void reset_game_state() {
   quit_game = 0;
   keep_files = 1;
 
-  retro_fx = 0;
-  sound_lvl = music_lvl = 10;
-  sound_vol = music_vol = 1.0f;
+  set_options(options_tag{});
 
   logo_img = ptr_img = ship_img = bomb_img = grab_pause = grab_title = nullptr;
   game_font = nullptr;

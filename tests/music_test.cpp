@@ -130,8 +130,8 @@ GameRun run_game(const std::string& input, int frames,
   fs::current_path(dir);
   // The options live as long as the program: keep this run's choices from
   // the next one.
-  const int32_t sound_lvl0 = sound_lvl, music_lvl0 = music_lvl;
-  const float sound_vol0 = sound_vol, music_vol0 = music_vol;
+  options_tag was_options;
+  get_options(was_options);
 
   GameRun run;
   WatchingBackend backend;
@@ -154,10 +154,7 @@ GameRun run_game(const std::string& input, int frames,
   run.waits_with_music = backend.waits_with_music;
   pf::record_started_sounds(false);
 
-  sound_lvl = sound_lvl0;
-  music_lvl = music_lvl0;
-  sound_vol = sound_vol0;
-  music_vol = music_vol0;
+  set_options(was_options);
   fs::current_path(was);
   fs::remove_all(dir);
   return run;

@@ -78,18 +78,14 @@ int play_in_process(pf::HeadlessBackend& backend, const std::string& input, int 
   const fs::path dir = fresh_program_folder("/tmp/orlenvault-reliable-XXXXXX");
   const fs::path was = fs::current_path();
   fs::current_path(dir);
-  const int32_t retro0 = retro_fx, sound_lvl0 = sound_lvl, music_lvl0 = music_lvl;
-  const float sound_vol0 = sound_vol, music_vol0 = music_vol;
+  options_tag was_options;
+  get_options(was_options);
   game_mode = 0;  // as at program start: the intro runs before any mode is set
   backend.set_seed(1);
   backend.queue(timeline(input));
   backend.close_after(frames);
   const int status = run_game_headless(backend);
-  retro_fx = retro0;
-  sound_lvl = sound_lvl0;
-  music_lvl = music_lvl0;
-  sound_vol = sound_vol0;
-  music_vol = music_vol0;
+  set_options(was_options);
   fs::current_path(was);
   fs::remove_all(dir);
   return status;

@@ -79,11 +79,10 @@ class WaysOut : public testing::Test {
     backend_.queue(events);
     backend_.close_after(frames);
     if (each_frame) backend_.on_present(std::move(each_frame));
-    const int32_t music_lvl0 = music_lvl;
-    const float music_vol0 = music_vol;
+    options_tag was_options;
+    get_options(was_options);
     const int status = run_game_headless(backend_);
-    music_lvl = music_lvl0;
-    music_vol = music_vol0;
+    set_options(was_options);
     return status;
   }
 
