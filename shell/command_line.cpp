@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/command_line.h"
 
-#include "platform/quoting.h"
+#include "platform/command_line.h"
 
 const char* const game_usage =
     "usage: orlenvault [--window | --fullscreen] [--record FILE | --replay FILE]\n"
@@ -17,30 +17,27 @@ const char* const game_usage =
 bool parse_command_line(const std::vector<std::string>& args, command_tag& out,
                         std::string& error) {
   command_tag c;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--record" || a == "--replay") {
-      if (i + 1 == args.size() || args[i + 1].empty()) {
-        error = a + " needs a file";
-        return false;
-      }
-      (a == "--record" ? c.record : c.replay) = args[++i];
-    } else if (a == "--help" || a == "-h") {
-      c.help = true;
-    } else if (a == "--version") {
-      c.version = true;
-    } else if (a == "--window") {
-      c.launch.window = 1;
-    } else if (a == "--fullscreen") {
-      c.launch.window = 2;
-    } else if (!a.empty() && a[0] == '-') {
-      error = "unknown option " + pf::in_quotes(a);
-      return false;
-    } else {
-      error = "unexpected argument " + pf::in_quotes(a);
-      return false;
-    }
-  }
+  const auto flag = [](auto& field, auto value) {
+    return [&field, value](const std::string&, std::string&) {
+      field = value;
+      return true;
+    };
+  };
+  const auto file = [](std::string& field) {
+    return [&field](const std::string& value, std::string&) {
+      field = value;
+      return true;
+    };
+  };
+  const std::vector<pf::CommandOption> options = {
+      {{"--window"}, nullptr, flag(c.launch.window, 1)},
+      {{"--fullscreen"}, nullptr, flag(c.launch.window, 2)},
+      {{"--record"}, "a file", file(c.record)},
+      {{"--replay"}, "a file", file(c.replay)},
+      {{"--help", "-h"}, nullptr, flag(c.help, true)},
+      {{"--version"}, nullptr, flag(c.version, true)},
+  };
+  if (!pf::read_command_line(args, options, error)) return false;
   if (!c.record.empty() && !c.replay.empty()) {
     error = "a replay cannot be recorded";
     return false;

@@ -29,11 +29,11 @@ expect_refusal() {
   check "$name (status $status, stderr: $(head -c 200 "$work/err"))" $?
 }
 
-expect_refusal "unknown option" 'unknown argument "--speed"' --speed 2
+expect_refusal "unknown option" 'unknown option "--speed"' --speed 2
 expect_refusal "frames zero" "--frames" --frames 0
 expect_refusal "frames not a number" "--frames" --frames ten
 expect_refusal "seed not a number" "--seed" --seed 1.5
-expect_refusal "value missing" "--trace needs a value" --trace
+expect_refusal "value missing" "--trace needs a file" --trace
 expect_refusal "shot without a frame" "--shot" --shot picture.png
 expect_refusal "missing program folder" "cannot enter the folder" --dir "$work/nowhere"
 expect_refusal "missing input file" "cannot read the input" --input "$work/nowhere.txt"
@@ -71,7 +71,7 @@ expect_short_refusal "long word cut" '"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
   --input "$work/long.txt"
 printf '1 \303\251clair\n' >"$work/accent.txt"
 expect_short_refusal "non-ASCII word escaped" 'unknown event "\\xc3\\xa9clair"' --input "$work/accent.txt"
-expect_short_refusal "escape sequence in an argument" 'unknown argument "--x\\x1b\[2J"' \
+expect_short_refusal "escape sequence in an argument" 'unknown option "--x\\x1b\[2J"' \
   "--x"$'\033'"[2J"
 # One argument can hold at most 128 KB.
 expect_short_refusal "100 KB argument" '--seed needs a whole number, not "77.*(100000 bytes)' \

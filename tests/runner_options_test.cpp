@@ -60,15 +60,15 @@ TEST_P(RunnerBadArgs, AreRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerBadArgs,
     testing::Values(
-        BadArgs{{"--speed", "2"}, "unknown argument"}, BadArgs{{"frames"}, "unknown argument"},
-        BadArgs{{"--frames"}, "needs a value"}, BadArgs{{"--dir", ""}, "needs a value"},
-        BadArgs{{"--frames", "0"}, "--frames"}, BadArgs{{"--frames", "-5"}, "--frames"},
-        BadArgs{{"--frames", "12x"}, "--frames"}, BadArgs{{"--seed", "one"}, "--seed"},
-        BadArgs{{"--seed", "99999999999"}, "--seed"}, BadArgs{{"--shot", "a.png"}, "--shot"},
-        BadArgs{{"--shot", "0:a.png"}, "--shot"}, BadArgs{{"--shot", "3:"}, "--shot"},
-        BadArgs{{"--shot", ":a.png"}, "--shot"},
+        BadArgs{{"--speed", "2"}, "unknown option"}, BadArgs{{"frames"}, "unexpected argument"},
+        BadArgs{{"--frames"}, "--frames needs a whole number"},
+        BadArgs{{"--dir", ""}, "--dir needs a folder"}, BadArgs{{"--frames", "0"}, "--frames"},
+        BadArgs{{"--frames", "-5"}, "--frames"}, BadArgs{{"--frames", "12x"}, "--frames"},
+        BadArgs{{"--seed", "one"}, "--seed"}, BadArgs{{"--seed", "99999999999"}, "--seed"},
+        BadArgs{{"--shot", "a.png"}, "--shot"}, BadArgs{{"--shot", "0:a.png"}, "--shot"},
+        BadArgs{{"--shot", "3:"}, "--shot"}, BadArgs{{"--shot", ":a.png"}, "--shot"},
         // What came from outside is shown escaped and cut.
-        BadArgs{{"--x\x1b[2J\xc3\xa9"}, "unknown argument \"--x\\x1b[2J\\xc3\\xa9\""},
+        BadArgs{{"--x\x1b[2J\xc3\xa9"}, "unknown option \"--x\\x1b[2J\\xc3\\xa9\""},
         BadArgs{{"--seed", std::string(5000, '7')},
                 "--seed needs a whole number, not \"7777777777777777777777777777777777777777\"... "
                 "(5000 bytes)"}));
