@@ -68,7 +68,7 @@ for n in 16 24 32 48 64 128 256; do
   # A tile with round corners: its corner pixel shows the desktop through,
   # its middle does not.
   read -r corner middle <<<"$(convert "$icon" -format "%[fx:p{0,0}.a] %[fx:p{$((n / 2)),$((n / 2))}.a]" info:)"
-  [ "$corner" = 0 ] && [ "$middle" = 1 ] ||
+  { [ "$corner" = 0 ] && [ "$middle" = 1 ]; } ||
     fail "the ${n}x$n icon's corner is not see-through ($corner) or its middle is ($middle)"
 done
 # The scalable icon, drawn at 64 pixels as a desktop draws it, is the 64x64
@@ -76,7 +76,7 @@ done
 svg="$prefix/share/icons/hicolor/scalable/apps/$app.svg"
 if rsvg-convert -w 64 -h 64 "$svg" -o "$work/svg64.png" 2>"$work/svg.err"; then
   differ=$(compare -metric AE -fuzz 3% "$work/svg64.png" "$prefix/share/icons/hicolor/64x64/apps/$app.png" null: 2>&1)
-  [[ "$differ" =~ ^[0-9]+$ ]] && [ "$differ" -le 48 ] ||
+  { [[ "$differ" =~ ^[0-9]+$ ]] && [ "$differ" -le 48 ]; } ||
     fail "the scalable icon drawn at 64x64 differs from the 64x64 picture in $differ pixels"
 else
   fail "the scalable icon does not draw: $(cat "$work/svg.err")"
@@ -168,7 +168,7 @@ mv "$moved/share/games/orlenvault/expld.ogg" "$work/"
 run_moved missing
 mv "$work/expld.ogg" "$moved/share/games/orlenvault/"
 missing=$(grep "no sound from" "$work/missing.err")
-[ "$(grep -c . <<<"$missing")" -eq 1 ] && grep -q "share/games/orlenvault/expld.ogg" <<<"$missing" ||
+{ [ "$(grep -c . <<<"$missing")" -eq 1 ] && grep -q "share/games/orlenvault/expld.ogg" <<<"$missing"; } ||
   fail "a missing expld.ogg was reported as: ${missing:-nothing}"
 
 if [ "$failed" -gt 0 ]; then

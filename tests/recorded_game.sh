@@ -80,8 +80,8 @@ cmp -s "$work/replay1/trace" "$work/replay2/trace" ||
 [ "$score" = "$kept" ] || fail "the replay ended with score $score, the real game's best is $kept"
 # The score line, pixel for pixel: the screen's doubled picture sampled
 # back to 640 wide, against the replay's last frame.
-convert "$work/real.png" -crop 1280x44+0+32 +repage -sample 640x22 "$work/real_line.png" &&
-  convert "$work/replayed.png" -crop 640x22+0+0 +repage "$work/replayed_line.png" ||
+{ convert "$work/real.png" -crop 1280x44+0+32 +repage -sample 640x22 "$work/real_line.png" &&
+  convert "$work/replayed.png" -crop 640x22+0+0 +repage "$work/replayed_line.png"; } ||
   fail "the score lines could not be cut out"
 differing=$(compare -metric AE "$work/real_line.png" "$work/replayed_line.png" null: 2>&1)
 [ "$differing" = 0 ] ||

@@ -190,7 +190,7 @@ for _ in $(seq 2400); do
     waiting=1
     break
   fi
-  kill -0 "$low_pid" 2>/dev/null && kill -0 "$high_pid" 2>/dev/null || break
+  { kill -0 "$low_pid" 2>/dev/null && kill -0 "$high_pid" 2>/dev/null; } || break
   sleep 0.05
 done
 sleep 0.5

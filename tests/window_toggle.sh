@@ -9,6 +9,7 @@
 # remembered while over the whole desktop and saved in the settings at
 # exit; --window then opens a window of that size.
 # Usage: window_toggle.sh BUILD_DIR
+# shellcheck disable=SC2317  # the checks are called by name, through settles
 set -uo pipefail
 build=${1:?usage: window_toggle.sh BUILD_DIR}
 work=$(mktemp -d)

@@ -11,7 +11,7 @@ source tools/packages.sh
 bash tools/deps.sh "${AUTOPKGTEST_PACKAGES[@]}"
 debs=(build-package/orlenvault_*.deb)
 srcs=(build-package/orlenvault-*/)
-[ -f "${debs[0]}" ] && [ -d "${srcs[0]}" ] ||
+{ [ -f "${debs[0]}" ] && [ -d "${srcs[0]}" ]; } ||
   { echo "autopkgtest.sh: no package in build-package/: run tools/package.sh first" >&2; exit 1; }
 echo "autopkgtest.sh: installs ${debs[0]} into this system"
 autopkgtest "${debs[0]}" "${srcs[0]}" -- null

@@ -21,7 +21,7 @@ bash tools/deps.sh "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
 shift || true
-[[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || {
+{ [[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ]; } || {
   echo "usage: $0 [SECONDS] [TARGET...]" >&2
   exit 2
 }

@@ -21,7 +21,6 @@ build=$(cd "$1" && pwd)
 shift
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(10000 100000)
-src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/long-play-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 

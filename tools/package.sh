@@ -43,7 +43,7 @@ export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }$jobs"
 arch=$(dpkg --print-architecture)
 deb="$out/orlenvault_${debian_version}_$arch.deb"
 changes="$out/orlenvault_${debian_version}_$arch.changes"
-[ -f "$deb" ] && [ -f "$changes" ] || { echo "package.sh: dpkg-buildpackage made no $deb" >&2; exit 1; }
+{ [ -f "$deb" ] && [ -f "$changes" ]; } || { echo "package.sh: dpkg-buildpackage made no $deb" >&2; exit 1; }
 deb=$(realpath "$deb")
 
 look=$(mktemp -d)

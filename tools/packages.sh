@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Package lists shared by play.sh and test.sh (sourced, not run).
+# shellcheck disable=SC2034  # the lists are read by the scripts that source them
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev
                 libvorbis-dev libogg-dev)
 # The install test checks the menu entry and metainfo (desktop-file-utils,
@@ -16,8 +18,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The long measured runs (tools/random_play.sh) time themselves with /usr/bin/time.
 MEASURE_PACKAGES=(time)
 # The layout check in ./test.sh (tools/check_format.sh): one pinned formatter,
-# so the layout cannot drift with whichever version a machine has.
-FORMAT_PACKAGES=(clang-format-14)
+# so the layout cannot drift with whichever version a machine has; and the
+# scripts' check (tools/check_scripts.sh).
+FORMAT_PACKAGES=(clang-format-14 shellcheck)
 # The second compiler (tools/clang_build.sh).
 CLANG_PACKAGES=(clang-14)
 # The Debian package (tools/package.sh): dpkg-buildpackage with debhelper,

@@ -84,9 +84,11 @@ leaves_within() { await_exit $(($1 * 10)) && [ "$game_status" = 0 ]; }
 win_round() { pilot --timeout 15 >>"$work/pilot.log"; }
 
 # --- The takes ---------------------------------------------------------------
-# Each plays one game and returns 0 when the game left by itself.
+# Each plays one game and returns 0 when the game left by itself; shows[NAME]
+# says what it shows, the first lines of its expected record.
+declare -A shows
 
-shows_level3="the intro skipped with Space, a game won to level 3 or beyond with Enter dropped onto each diamond, then poison gas; Esc on the title leaves"
+shows[level3]="the intro skipped with Space, a game won to level 3 or beyond with Enter dropped onto each diamond, then poison gas; Esc on the title leaves"
 play_level3() {
   start_take game
   skip_intro key space || return 1
@@ -107,7 +109,7 @@ check_level3() {
     ! grep -q 'flown away' "$summary"
 }
 
-shows_poison_gas="the intro skipped with Esc, Enter pressed while the mountain scrolls in drops the bomb as the flight begins, poison gas; Esc on the title leaves"
+shows[poison_gas]="the intro skipped with Esc, Enter pressed while the mountain scrolls in drops the bomb as the flight begins, poison gas; Esc on the title leaves"
 play_poison_gas() {
   start_take game
   skip_intro key Escape || return 1
@@ -123,7 +125,7 @@ check_poison_gas() {
   grep -q ' poison gas: score [1-9]' "$summary" && grep -q 'bomb dropped over x 72$' "$summary"
 }
 
-shows_flew_away="the intro skipped with a left click, a round in which the craft flies away with the bomb, then Exit Game clicked on the title"
+shows[flew_away]="the intro skipped with a left click, a round in which the craft flies away with the bomb, then Exit Game clicked on the title"
 play_flew_away() {
   start_take game
   skip_intro mousemove 640 512 click 1 || return 1
@@ -137,7 +139,7 @@ check_flew_away() {
   grep -q 'flown away with the bomb' "$summary" && grep -q 'left click x3' "$summary"
 }
 
-shows_pause_mid_fall="the intro skipped with Space, the bomb dropped with a right click in the approach, Space pauses while it falls and Space resumes, Esc pauses again and Resume Game is clicked; Esc on the title leaves"
+shows[pause_mid_fall]="the intro skipped with Space, the bomb dropped with a right click in the approach, Space pauses while it falls and Space resumes, Esc pauses again and Resume Game is clicked; Esc on the title leaves"
 play_pause_mid_fall() {
   start_take game
   skip_intro key space || return 1
@@ -166,7 +168,7 @@ check_pause_mid_fall() {
     [ "$(grep -c 'play resumes' "$summary")" -ge 2 ]
 }
 
-shows_menu_options="the intro skipped with Esc, the title menu's rows clicked: Retro FX on, Sound Volume three times (10 wraps to 0, then 1, 2), Music Volume twice (0, 1); a game with Retro FX on (Enter in the approach, poison gas); Retro FX off again, then Exit Game"
+shows[menu_options]="the intro skipped with Esc, the title menu's rows clicked: Retro FX on, Sound Volume three times (10 wraps to 0, then 1, 2), Music Volume twice (0, 1); a game with Retro FX on (Enter in the approach, poison gas); Retro FX off again, then Exit Game"
 play_menu_options() {
   start_take game
   skip_intro key Escape || return 1
@@ -192,7 +194,7 @@ check_menu_options() {
     grep -q 'poison gas' "$summary"
 }
 
-shows_joystick="a game played with a game pad: plugged in before the start, button 0 skips the intro, the stick takes the pointer down to Sound Volume and back up to Play Game, button 0 chooses them and drops the bomb, button 1 pauses and resumes while it falls, the pad is pulled out and plugged in again; Esc on the title leaves"
+shows[joystick]="a game played with a game pad: plugged in before the start, button 0 skips the intro, the stick takes the pointer down to Sound Volume and back up to Play Game, button 0 chooses them and drops the bomb, button 1 pauses and resumes while it falls, the pad is pulled out and plugged in again; Esc on the title leaves"
 pad() { echo "$*" >>"$work/pad"; }
 play_joystick() {
   : >"$work/pad"
@@ -290,11 +292,10 @@ for name in "${takes[@]}"; do
     echo "FAIL: no good take of $name in $attempts tries" >&2
     continue
   fi
-  shows_var="shows_$name"
   mkdir -p "$replays"
   cp "$take" "$replays/$name.rec"
   python3 "$root/tests/lib/replay_record.py" make "$replays/$name.rec" "$work/trace" \
-    "${!shows_var}" >"$replays/$name.expected"
+    "${shows[$name]}" >"$replays/$name.expected"
   echo "== $name: recorded, $(grep -c '' "$replays/$name.rec") lines; $(sed -n 's/^frames: //p' "$summary") frames, score $(sed -n 's/^score: //p' "$summary"), level $(sed -n 's/^level: //p' "$summary")" >&2
   made=$((made + 1))
 done

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Playing the real game in its real window, for the tests of its ways out.
 # Sourced after x_session.sh; the caller sets `build` and `work`.
+# shellcheck disable=SC2154  # build and work are the caller's, game_pid and window x_session.sh's
 #
 # The 640x480 picture is doubled and letterboxed on the 1280x1024 desktop:
 # game point (x, y) is screen point (2x, 2y + 32).

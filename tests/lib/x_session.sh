@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared by the tests that drive the real program in a real window: a
 # virtual X server with a window manager, the game started in it, and
 # everything cleaned up on every way out. Sourced, not run.
 # The caller sets `work` (a scratch folder) before sourcing.
+# shellcheck disable=SC2154  # work is the caller's
 xvfb_pid="" wm_pid="" probe_pid="" game_pid="" window="" game_status=""
 helper_pids=()  # anything else a test keeps running, ended at cleanup
 
@@ -74,7 +76,8 @@ start_x_session() {
     cat "$work/xvfb.log" >&2
     exit 1
   fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   # openbox runs its start-up command once it is fully up: a window mapped
   # earlier, while it still announces itself, is now and then never managed.
   rm -f "$work/wm-ready"
@@ -133,6 +136,7 @@ launch_game() {
 
 # Waits up to $1 tenths of a second (default 300) for the game's window;
 # sets window, or returns 1.
+# shellcheck disable=SC2120  # the wait is the default one everywhere so far
 await_window() {
   window=""
   for _ in $(seq "${1:-300}"); do
@@ -179,6 +183,7 @@ end_game() {
 # Escape skips the intro, then leaves from the title menu; sets game_status,
 # and leaves game_pid set when the game did not end.
 escape_until_exit() {
+  # shellcheck disable=SC2034  # the caller reads it
   game_status=""
   for _ in $(seq 40); do
     timeout 5 xdotool key Escape 2>/dev/null
