@@ -38,6 +38,12 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
          o.help = true;
          return true;
        }},
+      {{"--check-frames"},
+       nullptr,
+       [&](const std::string&, std::string&) {
+         o.check_frames = true;
+         return true;
+       }},
       {{"--dir"}, "a folder", text(o.dir)},
       {{"--seed"},
        "a whole number",
