@@ -49,7 +49,9 @@ press_until() {
   shown=""
   request_id=$((request_id + 1))
   echo "$request_id $what $seconds $DISPLAY" >&"${SCREEN[1]}"
-  for ((polls = (seconds + 15) * 5 / 2; polls > 0; polls--)); do
+  # The net is only for a reader that hangs: on a loaded machine the
+  # reader's own awake seconds can take twice as many polls and more.
+  for ((polls = (seconds + 15) * 5; polls > 0; polls--)); do
     [ $# -eq 0 ] || timeout 5 xdotool "$@" 2>/dev/null
     if read -r -t 0.4 -u "${SCREEN[0]}" id status reply; then
       [ "$id" = "$request_id" ] || continue  # the answer to an abandoned wait
