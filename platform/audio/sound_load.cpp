@@ -64,6 +64,12 @@ class Decoder {
 
   // False when no thread can be had: the caller decodes at once.
   bool add(Task task) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The page has one thread, and a thread asked for there does not throw
+    // but ends the program: decode at once instead.
+    (void)task;
+    return false;
+#endif
     std::lock_guard<std::mutex> hold(lock_);
     if (!thread_.joinable()) {
       try {

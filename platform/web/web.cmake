@@ -5,16 +5,13 @@
 #   index.html, sound_worklet.js, favicon.png, LICENSE.txt
 # Included from the top-level CMakeLists.txt when the toolchain is emscripten.
 
-# What Debian's emscripten's C++ library lacks, for every file of the build;
-# catching exceptions only where the sound start-up catches a failure to
-# start its decoding thread (the page has no threads: it decodes when the
-# sound is asked for instead).
-set(OV_WEB_CATCHING "-sEXCEPTION_CATCHING_ALLOWED=['_ZN2pf14prefetch_soundERKNSt3__212basic_stringIcNS0_11char_traitsIcEENS0_9allocatorIcEEEEi']")
+# What Debian's emscripten's C++ library lacks, for every file of the build.
+# Nothing is caught: the page has one thread, and the sounds decode when
+# they are opened.
 foreach(target ov_assets ov_platform)
-  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h"
-    "${OV_WEB_CATCHING}")
+  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h")
 endforeach()
-add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h" "${OV_WEB_CATCHING}")
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h")
 
 file(GLOB GAME_SRC CONFIGURE_DEPENDS base/*.cpp play/*.cpp present/*.cpp shell/*.cpp)
 add_library(ov_game STATIC ${GAME_SRC})
@@ -50,7 +47,6 @@ target_link_options(orlenvault PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
-  "${OV_WEB_CATCHING}"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_ov_mix','_ov_play_out','_ov_sound_rate','_ov_test_state']"
   -lidbfs.js
   "SHELL:--js-library ${OV_WEB_DIR}/web_library.js"
