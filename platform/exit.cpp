@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/exit.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -39,7 +38,7 @@ void set_rescue(void (*save)()) {
 
 void abrupt_exit(const std::string& why, int status) {
   // A second fault on the way out (inside the rescue, say) ends it there.
-  if (ending.exchange(true)) _exit(status);
+  if (ending.exchange(true)) std::_Exit(status);
   // Closing the sound device waits for its thread: only the game's own
   // thread may do that, never the sound thread itself.
   Backend* b = backend_if_installed();
@@ -47,7 +46,7 @@ void abrupt_exit(const std::string& why, int status) {
   std::fprintf(stderr, "orlenvault: %s\n", why.c_str());
   if (rescue) rescue();
   std::fflush(stderr);
-  _exit(status);
+  std::_Exit(status);
 }
 
 void catch_fatal_errors() {

@@ -5,6 +5,7 @@
 // relative to the program's folder, which is the current directory.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
 
 // Makes the folder holding the running program the current directory.
 void enter_program_folder(const char* argv0);
+// Makes the folder the current directory; false with the system's reason.
+bool enter_folder(const std::string& path, std::string* error);
+
+// std::fopen for a path in UTF-8 (any letters, on every system). Give the
+// mode with "b": lines then end in "\n" alone on every system, and the
+// files are the same bytes everywhere.
+std::FILE* open_c_file(const std::string& path, const char* mode);
 
 // True when two paths name one file, however they are spelt (links, "..",
 // another name of the same folder). A path with nothing at it names the
@@ -81,7 +89,7 @@ class GrowingFile {
   // False with the reason when PATH.part cannot be made (it is there
   // already, no folder, no permission).
   bool open(const std::string& path, std::string* error);
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return handle_ >= 0; }
   // Writes all of `bytes`, or, when that fails part way (a full disk), cuts
   // the file back to where it ended before: false with the reason.
   bool append(const std::string& bytes, std::string* error);
@@ -93,7 +101,7 @@ class GrowingFile {
   const std::string& part_path() const { return part_; }
 
  private:
-  int fd_ = -1;
+  intptr_t handle_ = -1;  // the platform's own handle on the .part file
   std::string path_, part_;
   size_t size_ = 0;  // bytes of whole pieces written
 };

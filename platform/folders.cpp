@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/folders.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/os/os_files.h"
 
 namespace pf {
 
 namespace {
 
 const char* const portable_folder = "data";
-// Beside the program's folder in an installation: <prefix>/games/orlenvault
-// reads <prefix>/share/games/orlenvault, wherever the prefix was moved.
-const char* const installed_share = "../share/games/orlenvault";
 
 GameFolders current{true, portable_folder, portable_folder};
 bool user_usable = true;
@@ -28,17 +19,6 @@ bool user_usable = true;
 std::string in_folder(const std::string& folder, const std::string& name) {
   // The portable names stay exactly the game's own ("data\hiscore.dat").
   return folder == portable_folder ? folder + "\\" + name : folder + "/" + name;
-}
-
-std::string home_folder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "";
-}
-
-std::string absolute(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 }  // namespace
@@ -65,18 +45,22 @@ bool make_user_folder(std::string* error) {
     return false;
   }
   if (current.portable) return make_folder(current.user, error);
-  // Each missing parent in turn: ~/.local/share may not exist yet.
-  for (size_t slash = current.user.find('/', 1); slash != std::string::npos;
-       slash = current.user.find('/', slash + 1)) {
-    const std::string parent = current.user.substr(0, slash);
-    if (file_type(parent) == path_none && !make_folder(parent, error)) return false;
+  // The missing folders from the deepest one that exists down (a fresh
+  // account may not have ~/.local/share yet); a network folder's own root
+  // is never one to make.
+  std::vector<std::string> missing;
+  for (std::string at = current.user; os::path_type(at) == path_none;) {
+    missing.push_back(at);
+    const std::string up = os::parent_folder(at);
+    if (up == at || up == ".") break;
+    at = up;
   }
+  for (auto f = missing.rbegin(); f != missing.rend(); ++f) {
+    if (!make_folder(*f, error)) return false;
+  }
+  // Says so when something else than a folder stands there.
   if (!make_folder(current.user, error)) return false;
-  if (::access(current.user.c_str(), W_OK | X_OK) != 0) {
-    if (error) *error = "cannot write into " + current.user + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return os::folder_writable(current.user, error);
 }
 
 GameFolders choose_game_folders(const FolderFacts& facts) {
@@ -84,8 +68,11 @@ GameFolders choose_game_folders(const FolderFacts& facts) {
   GameFolders f;
   f.portable = false;
   f.sounds = !facts.share.empty() ? facts.share : portable_folder;
+  // Windows keeps every application's files in its roaming folder.
+  if (!facts.app_data.empty())
+    f.user = facts.app_data + "\\Orlenvault";
   // The XDG rules ignore a relative $XDG_DATA_HOME.
-  if (!facts.xdg_data_home.empty() && facts.xdg_data_home[0] == '/')
+  else if (!facts.xdg_data_home.empty() && facts.xdg_data_home[0] == '/')
     f.user = facts.xdg_data_home + "/orlenvault";
   else if (!facts.home.empty())
     f.user = facts.home + "/.local/share/orlenvault";
@@ -93,12 +80,7 @@ GameFolders choose_game_folders(const FolderFacts& facts) {
 }
 
 void find_game_folders() {
-  FolderFacts facts;
-  facts.data_writable =
-      file_type(portable_folder) == path_folder && ::access(portable_folder, W_OK | X_OK) == 0;
-  if (file_type(installed_share) == path_folder) facts.share = absolute(installed_share);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME")) facts.xdg_data_home = xdg;
-  facts.home = home_folder();
+  const FolderFacts facts = os::folder_facts(portable_folder);
   current = choose_game_folders(facts);
   user_usable = true;
   if (current.portable) return;

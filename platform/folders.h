@@ -31,6 +31,7 @@ struct FolderFacts {
   std::string share;           // the installation's shared folder, if it exists, else empty
   std::string xdg_data_home;   // $XDG_DATA_HOME as set, else empty
   std::string home;            // the player's home folder
+  std::string app_data;        // on Windows, the player's roaming application data
 };
 
 struct GameFolders {
@@ -42,8 +43,8 @@ struct GameFolders {
 // The rule: a writable "data" beside the program means a portable copy.
 // Otherwise the sounds come from the shared folder when there is one (else
 // from a read-only "data"), and the player's files go to
-// $XDG_DATA_HOME/orlenvault, or ~/.local/share/orlenvault when that is unset
-// or not an absolute path.
+// %APPDATA%\Orlenvault on Windows, elsewhere $XDG_DATA_HOME/orlenvault, or
+// ~/.local/share/orlenvault when that is unset or not an absolute path.
 GameFolders choose_game_folders(const FolderFacts& facts);
 
 // Looks at the program's folder (the current directory) and the

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace pf {
 
 namespace {
@@ -34,7 +36,7 @@ bool fail(std::string* error, const std::string& path, const char* why) {
 
 bool write_png(const std::string& path, const uint32_t* pixels, int w, int h, std::string* error) {
   if (w <= 0 || h <= 0 || !pixels) return fail(error, path, "empty picture");
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = open_c_file(path, "wb");
   if (!file) return fail(error, path, std::strerror(errno));
 
   WriteFailure failure;

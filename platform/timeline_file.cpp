@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/file_path.h"
 #include "platform/numbers.h"
 #include "platform/quoting.h"
 
@@ -248,11 +249,11 @@ bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out
   if (path == "-") return parse_timeline(std::cin, "stdin", out, error, recording);
   // A folder opens like a file here and then reads as nothing at all.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (std::filesystem::is_directory(file_path(path), ec)) {
     error = "cannot read the input " + in_quotes(path, path_shown) + ": it is a folder";
     return false;
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(file_path(path), std::ios::binary);
   if (!file) {
     error = "cannot read the input " + in_quotes(path, path_shown) + ": " + std::strerror(errno);
     return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/png_write.h"
 #include "platform/quoting.h"
 #include "runner/trace.h"
@@ -16,7 +17,7 @@ Recorder::~Recorder() {
 bool Recorder::open_trace(const std::string& path, std::string& error) {
   // Kept as the messages show it: the path comes from the command line.
   trace_path_ = pf::in_quotes(path, pf::path_shown);
-  trace_ = std::fopen(path.c_str(), "w");
+  trace_ = pf::open_c_file(path, "wb");
   if (!trace_) {
     error = "cannot write the trace " + trace_path_ + ": " + std::strerror(errno);
     return false;

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 // orlenvault-headless: plays the game without a window, sound or wall clock,
 // from a seed and an input timeline, and records shots and a trace.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/audio_record.h"
+#include "platform/console_break.h"
+#include "platform/file_path.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/quoting.h"
@@ -37,8 +36,7 @@ int refuse(const std::string& why) {
 int main(int argc, char** argv) {
   RunnerOptions opt;
   std::string error;
-  if (!parse_runner_args(std::vector<std::string>(argv + 1, argv + argc), opt, error))
-    return refuse(error);
+  if (!parse_runner_args(pf::program_arguments(argc, argv), opt, error)) return refuse(error);
   if (opt.help) {
     std::fputs(runner_usage, stdout);
     return 0;
@@ -59,7 +57,9 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   const auto absolute = [&](const std::string& path) {
-    return path.empty() || path == "-" ? path : std::filesystem::absolute(path, ec).string();
+    return path.empty() || path == "-"
+               ? path
+               : pf::utf8_path(std::filesystem::absolute(pf::file_path(path), ec));
   };
   const std::string input_path = absolute(opt.input);
   const std::string record = absolute(opt.record);
@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
   for (ShotRequest& shot : shots) shot.path = absolute(shot.path);
   if (ec) return refuse("cannot find the current folder: " + ec.message());
   for (const ShotRequest& shot : shots) {
-    const std::filesystem::path folder = std::filesystem::path(shot.path).parent_path();
+    const std::filesystem::path folder = pf::file_path(shot.path).parent_path();
     if (!std::filesystem::is_directory(folder, ec))
       return refuse("no folder for the shot " + pf::in_quotes(shot.path, pf::path_shown));
   }
   if (opt.dir.empty()) {
     pf::enter_program_folder(argv[0]);
-  } else if (chdir(opt.dir.c_str()) != 0) {
+  } else if (!pf::enter_folder(opt.dir, &error)) {
     return refuse("cannot enter the folder " + pf::in_quotes(opt.dir, pf::path_shown) + ": " +
-                  std::strerror(errno));
+                  error);
   }
 
   // What the run writes never goes over what the game reads, nor over
@@ -111,8 +111,19 @@ int main(int argc, char** argv) {
   pf::record_started_sounds(!opt.trace.empty());
   if (!input.has_start) backend.queue(input.events);
   backend.close_after(opt.frames);
-  backend.on_present([&](int n) { recorder.presented(n, backend.last_frame().data()); });
+  // A Ctrl+C ends the run as its last frame would: the game leaves through
+  // its exit sequence and the trace is whole.
+  bool broken_off = false;
+  pf::catch_console_break();
+  backend.on_present([&](int n) {
+    recorder.presented(n, backend.last_frame().data());
+    if (pf::take_console_break()) {
+      broken_off = true;
+      backend.close_after(n);
+    }
+  });
   int status = run_game_headless(backend, launch);
+  if (broken_off) status = pf::console_break_status();
 
   const std::vector<std::string> problems = recorder.finish(backend.presentations());
   for (const std::string& p : problems)

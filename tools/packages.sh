@@ -40,3 +40,10 @@ WEB_PACKAGES=(emscripten dpkg-dev cmake pkg-config python3)
 # a phone, in its mobile emulation) and Firefox ESR, which runs in a virtual
 # X server under a window manager that gives it the focus.
 WEB_TEST_PACKAGES=(chromium nodejs firefox-esr xvfb xauth openbox)
+# The Windows program (tools/build_windows.sh): Debian's MinGW-w64 cross
+# compiler (posix threads, for std::thread), apt-get source's unpacking
+# (dpkg-dev) for the libraries built for it, NSIS for the installer and zip
+# for the portable copy.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake pkg-config python3 nsis zip)
+# Its tests under Wine, in a real window on Xvfb with a window manager.
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool openbox wmctrl x11-utils fontconfig imagemagick)

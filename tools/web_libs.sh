@@ -9,11 +9,8 @@
 #                                script with this emscripten
 #   tools/web_libs.sh --rebuild  fetch the sources and build afresh
 #
-# The sources come through apt-get source with a private apt setup (its own
-# deb-src entries, copied from the system's deb entries, and its own package
-# lists), so nothing of the system's apt configuration changes and no root is
-# needed (nor are the system's package lists or apt's caches touched). No
-# library source is kept in the repository. The cache lives in
+# The sources come through apt-get source with a private apt setup
+# (tools/debian_source.sh). No library source is kept in the repository. The cache lives in
 # $ORLENVAULT_WEB_CACHE, or ~/.cache/orlenvault/web-libs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,7 +23,7 @@ command -v emcc >/dev/null || { echo "web_libs: emcc not found (Debian's emscrip
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 cache="${ORLENVAULT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orlenvault/web-libs}"
-key="$( (emcc --version | head -1; cat "$here/web_libs.sh") | sha256sum | cut -c1-16)"
+key="$( (emcc --version | head -1; cat "$here/web_libs.sh" "$here/debian_source.sh") | sha256sum | cut -c1-16)"
 prefix="$cache/$key"
 # One build of the cache at a time: several people's page builds share it,
 # and a second build would empty the prefix under the first.
@@ -45,51 +42,10 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 
 # --- The sources -------------------------------------------------------------
-# deb-src entries with the same addresses, suites and keys as the system's
-# deb entries: one-line lists and deb822 .sources files alike.
-mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >> "$work/apt/parts/system-src.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed 's/^Types:.*\bdeb\b.*$/Types: deb-src/' "$f" > "$work/apt/parts/$(basename "$f")"
-done
-apt_opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/apt/parts"
-          -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-          -o "APT::Sandbox::User=$(id -un)")
-echo "web_libs: reading the source package lists" >&2
-apt-get "${apt_opts[@]}" -qq update
-
-# The newest version first; a version whose files the archive does not
-# serve (seen with the security archive's pool) gives way to the next.
-fetch_source() {
-  local pkg="$1" v
-  local versions
-  versions="$(apt-cache "${apt_opts[@]}" showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u |
-              sort -r -V)"
-  # sort -V is close to Debian's order for these; dpkg has the last word.
-  versions="$(for v in $versions; do echo "$v"; done |
-              python3 -c 'import sys,functools,subprocess
-vs=[l.strip() for l in sys.stdin if l.strip()]
-def cmp(a,b):
-    if a==b: return 0
-    return 1 if subprocess.run(["dpkg","--compare-versions",a,"gt",b]).returncode==0 else -1
-print("\n".join(sorted(vs,key=functools.cmp_to_key(cmp),reverse=True)))')"
-  for v in $versions; do
-    rm -rf "$work/src/$pkg"
-    mkdir -p "$work/src/$pkg"
-    if (cd "$work/src/$pkg" && apt-get "${apt_opts[@]}" -qq source "$pkg=$v" >"$work/src/$pkg.log" 2>&1); then
-      echo "$pkg $v" >> "$prefix/versions.txt"
-      find "$work/src/$pkg" -mindepth 1 -maxdepth 1 -type d
-      return 0
-    fi
-  done
-  echo "web_libs: no source of $pkg could be fetched:" >&2
-  cat "$work/src/$pkg.log" >&2
-  return 1
-}
+source "$here/debian_source.sh"
+export DEBIAN_SOURCE_VERSIONS="$prefix/versions.txt"
+echo "web_libs: fetching the sources" >&2
+debian_source_setup "$work"
 
 # --- Building ----------------------------------------------------------------
 # Size over speed for the decoders; the game's own code is what runs every frame.

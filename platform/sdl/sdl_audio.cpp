@@ -2,30 +2,13 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include "platform/audio/mixer.h"
+#include "platform/sdl/desktop.h"
 
 namespace pf {
 
 namespace {
-
-void say_nothing(const char*, int, const char*, int, const char*, ...) {}
-
-// With no sound card, ALSA's library prints a screenful of its own errors
-// while SDL looks for a device. Its printing is switched off in the copy of
-// the library that SDL will load, if there is one.
-void quiet_alsa() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!alsa) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (set) set(say_nothing);
-  // Kept open: the handler must stay in place while SDL uses the library.
-}
 
 void pull(void* source, Uint8* stream, int bytes) {
   static_cast<Mixer*>(source)->mix(reinterpret_cast<int16_t*>(stream),
@@ -39,7 +22,7 @@ SdlAudio::SdlAudio(Mixer& source) : source_(source) {}
 
 bool SdlAudio::open(std::string* why) {
   if (device_ != 0) return true;
-  quiet_alsa();
+  quiet_sound_library();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (why) *why = SDL_GetError();
     return false;

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/input.h"
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/sdl_signals.h"
-#include "platform/sdl/x11_connection.h"
 
 namespace pf {
 
@@ -43,7 +43,7 @@ bool SdlBackend::start(std::string* error) {
 
 bool SdlBackend::open_display(const std::string& title, std::string* error) {
   if (!display_.open(title, error)) return false;
-  end_game_if_x_connection_lost();
+  end_game_with_the_session();
   move_pointer(320, 240);
   // Opened once the window is up, so that with no display the player reads
   // one line about that and nothing about sound.

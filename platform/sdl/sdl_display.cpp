@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/desktop.h"
+
 namespace pf {
 
 namespace {
@@ -65,11 +67,7 @@ bool SdlDisplay::open_window(const std::string& title, std::string* error) {
   const bool driver_asked = has_value(std::getenv("SDL_VIDEODRIVER"));
   // Without a desktop to show the window on, say so before SDL's drivers
   // try one after another and print their own complaints.
-  if (!driver_asked && !has_value(std::getenv("DISPLAY")) &&
-      !has_value(std::getenv("WAYLAND_DISPLAY"))) {
-    *error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return false;
-  }
+  if (!driver_asked && !desktop_named(error)) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;

@@ -14,6 +14,7 @@
 #include "game_version.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
+#include "platform/file_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/command_line.h"
@@ -50,7 +51,9 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
   }
   std::error_code ec;
   const std::string record =
-      command.record.empty() ? "" : std::filesystem::absolute(command.record, ec).string();
+      command.record.empty()
+          ? ""
+          : pf::utf8_path(std::filesystem::absolute(pf::file_path(command.record), ec));
   // The data folder lies beside the program, wherever it was started from;
   // an installed game keeps the player's files in the player's own folder.
   pf::enter_program_folder(argv[0]);

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: MIT
+// Files and folders on Windows. Every name goes through the wide (UTF-16)
+// functions: the game's paths are UTF-8, and the system's code page could
+// not spell a folder such as C:\Users\Jörg\ or one in Cyrillic.
+#include <fcntl.h>
+#include <io.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/os/os_files.h"
+#include "platform/windows/wide.h"
+
+namespace pf {
+
+namespace {
+
+// An installed copy keeps its sounds here, beside the program; it has no
+// "data" folder, so it never takes itself for a portable one.
+const char* const installed_sounds = "sounds";
+
+std::string reason(const std::string& what, const std::string& path, DWORD code) {
+  return what + " " + path + ": " + system_message(code);
+}
+
+// For callers that explain a failure with strerror(errno).
+void set_errno_from(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      errno = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      errno = EACCES;
+      break;
+    default:
+      errno = EIO;
+  }
+}
+
+std::string known_folder(const KNOWNFOLDERID& id) {
+  PWSTR path = nullptr;
+  std::string out;
+  if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) out = utf8(path);
+  CoTaskMemFree(path);
+  return out;
+}
+
+std::string environment(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  return value ? utf8(value) : std::string();
+}
+
+// A name no other file in the folder has yet, for a file made with
+// CREATE_NEW: the process and a counter keep two runs and two writes apart.
+std::wstring fresh_name(const std::wstring& beside) {
+  static unsigned counter = 0;
+  wchar_t suffix[40];
+  std::swprintf(suffix, 40, L".%lx%llx%x", GetCurrentProcessId(),
+                static_cast<unsigned long long>(GetTickCount64()), ++counter);
+  return beside + suffix;
+}
+
+}  // namespace
+
+namespace os {
+
+// CreateFileW opens no folder without being asked to, and the type check
+// turns away devices (NUL, CON, COM1) and pipes.
+std::FILE* open_plain_file(const std::string& path, bool write) {
+  const HANDLE h =
+      CreateFileW(wide(native_path(path)).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    set_errno_from(GetLastError());
+    return nullptr;
+  }
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(h), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* f = _fdopen(fd, write ? "wb" : "rb");
+  if (f == nullptr) _close(fd);
+  return f;
+}
+
+size_t file_size(std::FILE* file) {
+  LARGE_INTEGER size{};
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &size) || size.QuadPart < 0) return 0;
+  return static_cast<size_t>(size.QuadPart);
+}
+
+int path_type(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(wide(native_path(path)).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return path_none;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? path_folder : path_file;
+}
+
+// Windows' permissions are not in a mode to read: only making a file tells.
+bool folder_writable(const std::string& folder, std::string* why) {
+  const std::wstring base = wide(native_path(folder)) + L"\\.orlenvault";
+  DWORD code = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 8 && code == ERROR_FILE_EXISTS; ++attempt) {
+    const HANDLE h = CreateFileW(fresh_name(base).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return true;
+    }
+    code = GetLastError();
+  }
+  if (why) *why = reason("cannot write into", native_path(folder), code);
+  return false;
+}
+
+FolderFacts folder_facts(const std::string& portable) {
+  FolderFacts facts;
+  facts.data_writable = path_type(portable) == path_folder && folder_writable(portable, nullptr);
+  if (path_type(installed_sounds) == path_folder) facts.share = absolute_path(installed_sounds);
+  facts.app_data = known_folder(FOLDERID_RoamingAppData);
+  if (facts.app_data.empty()) facts.app_data = environment(L"APPDATA");
+  facts.home = environment(L"USERPROFILE");
+  return facts;
+}
+
+std::string parent_folder(const std::string& path) {
+  const std::string native = native_path(path);
+  const size_t slash = native.find_last_of('\\');
+  if (slash == std::string::npos) return native.size() == 2 && native[1] == ':' ? native : ".";
+  // A drive's root keeps its backslash: "C:" alone is a current folder.
+  if (slash == 2 && native[1] == ':') return native.substr(0, 3);
+  return slash == 0 ? "\\" : native.substr(0, slash);
+}
+
+std::string absolute_path(const std::string& path) {
+  const std::wstring w = wide(native_path(path));
+  const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return path;
+  full.resize(got);
+  return utf8(full);
+}
+
+}  // namespace os
+
+std::FILE* open_c_file(const std::string& path, const char* mode) {
+  return _wfopen(wide(native_path(path)).c_str(), wide(mode).c_str());
+}
+
+std::string native_path(const std::string& path) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  return p;
+}
+
+void enter_program_folder(const char*) {
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (n == 0) return;  // no folder known: stay where we are
+    if (n < exe.size()) {
+      exe.resize(n);
+      break;
+    }
+    exe.resize(exe.size() * 2);  // a long path: the name was cut short
+  }
+  const size_t slash = exe.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return;
+  // A failure leaves the current folder as it was; the game then looks for
+  // its data where it was started.
+  SetCurrentDirectoryW(exe.substr(0, slash + 1).c_str());
+}
+
+bool enter_folder(const std::string& path, std::string* error) {
+  if (SetCurrentDirectoryW(wide(native_path(path)).c_str())) return true;
+  if (error) *error = system_message(GetLastError());
+  return false;
+}
+
+bool make_folder(const std::string& path, std::string* error) {
+  const std::string native = native_path(path);
+  if (CreateDirectoryW(wide(native).c_str(), nullptr)) return true;
+  // The reason is CreateDirectoryW's: the look at the path below would
+  // overwrite it.
+  const DWORD code = GetLastError();
+  if (os::path_type(path) == path_folder) return true;
+  if (error) *error = reason("cannot create the folder", native, code);
+  return false;
+}
+
+bool replace_file(const std::string& path, const void* bytes, size_t count, std::string* error) {
+  const std::string native = native_path(path);
+  const std::wstring target = wide(native);
+  // A fresh name made exclusively beside the file: nothing a crashed run
+  // left behind can stand in its way or be written through.
+  std::wstring temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  DWORD code = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 8 && code == ERROR_FILE_EXISTS; ++attempt) {
+    temp = fresh_name(target);
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    code = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  }
+  if (h == INVALID_HANDLE_VALUE) {
+    if (error) *error = reason("cannot write a new file beside", native, code);
+    return false;
+  }
+  const char* p = static_cast<const char*>(bytes);
+  size_t left = count;
+  bool ok = true;
+  while (ok && left > 0) {
+    DWORD wrote = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(left, 1u << 20));
+    ok = WriteFile(h, p, chunk, &wrote, nullptr) && wrote > 0;
+    p += wrote;
+    left -= wrote;
+  }
+  ok = ok && FlushFileBuffers(h);
+  if (!ok && error) *error = reason("cannot write", utf8(temp), GetLastError());
+  CloseHandle(h);
+  // A virus scanner or an indexer may hold the old file for a moment: a
+  // few short tries before giving up. A file locked for good, read-only or
+  // a folder in its place fails every one.
+  for (int attempt = 0; ok; ++attempt) {
+    if (MoveFileExW(temp.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      break;
+    code = GetLastError();
+    const bool passing = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+                         code == ERROR_ACCESS_DENIED;
+    if (!passing || attempt == 4) {
+      if (error) *error = reason("cannot replace", native, code);
+      ok = false;
+      break;
+    }
+    Sleep(20);
+  }
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}
+
+namespace {
+
+// Another copy holds the lock only while it reads and replaces a few small
+// files: a holder still there after this many polls is stuck, not busy.
+constexpr int lock_polls = 1000;
+constexpr DWORD lock_poll_ms = 10;
+
+}  // namespace
+
+// A byte-range lock needs a file: a small hidden one in the folder, shared
+// with every other copy, with its first byte locked. Windows lets go of the
+// lock however the process ends.
+FolderLock::FolderLock(const std::string& folder) {
+  const std::wstring name = wide(native_path(folder)) + L"\\.orlenvault.lock";
+  const HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  for (int poll = 0;;) {
+    OVERLAPPED at{};
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      held_ = true;
+      handle_ = reinterpret_cast<intptr_t>(h);
+      return;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION || ++poll >= lock_polls) break;
+    Sleep(lock_poll_ms);
+  }
+  CloseHandle(h);
+}
+
+FolderLock::~FolderLock() {
+  // Closing lets go of the lock.
+  if (handle_ >= 0) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+}  // namespace pf
