@@ -69,8 +69,7 @@ GameFolders choose_game_folders(const FolderFacts& facts) {
   f.portable = false;
   f.sounds = !facts.share.empty() ? facts.share : portable_folder;
   // Windows keeps every application's files in its roaming folder.
-  if (!facts.app_data.empty())
-    f.user = facts.app_data + "\\Orlenvault";
+  if (!facts.app_data.empty()) f.user = facts.app_data + "\\Orlenvault";
   // The XDG rules ignore a relative $XDG_DATA_HOME.
   else if (!facts.xdg_data_home.empty() && facts.xdg_data_home[0] == '/')
     f.user = facts.xdg_data_home + "/orlenvault";

@@ -16,7 +16,7 @@ namespace pf::os {
 // (created, or cut to length 0). nullptr when the path cannot be opened or
 // holds no plain file (a folder, a device, a pipe); the open never waits.
 std::FILE* open_plain_file(const std::string& path, bool write);
-size_t file_size(std::FILE* file);  // bytes in the file under the stream
+size_t file_size(std::FILE* file);       // bytes in the file under the stream
 int path_type(const std::string& path);  // path_none, path_file or path_folder
 
 // Whether the game may make files in the folder; false with the reason.

@@ -16,6 +16,10 @@ bool desktop_named(std::string* why);
 // sound stops and the best score is saved. Called once the window is open.
 void end_game_with_the_session();
 
+// The renderer to try before SDL's own order, by SDL's name for it, or
+// nullptr for SDL's order.
+const char* preferred_renderer();
+
 // Keeps the system's sound library from printing its own complaints while
 // SDL looks for a device (a screenful of them where there is no sound card).
 void quiet_sound_library();

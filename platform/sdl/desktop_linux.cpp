@@ -50,6 +50,11 @@ void end_game_with_the_session() {
   // The handle stays open: the library must outlive the handler it holds.
 }
 
+// SDL tries OpenGL first here already.
+const char* preferred_renderer() {
+  return nullptr;
+}
+
 // ALSA's printing is switched off in the copy of the library that SDL will
 // load, if there is one.
 void quiet_sound_library() {

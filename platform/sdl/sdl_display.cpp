@@ -83,6 +83,8 @@ bool SdlDisplay::open_window(const std::string& title, std::string* error) {
   }
   // Typed text is never read, and an input method could swallow keys.
   SDL_StopTextInput();
+  // A renderer set in the environment (SDL_RENDER_DRIVER) still wins.
+  if (const char* renderer = preferred_renderer()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
 
   title_ = title;
   // The window mode's size is settled now, whichever mode opens: SDL gives

@@ -46,6 +46,15 @@ void end_game_with_the_session() {
       SetWindowsHookExW(WH_CALLWNDPROC, on_window_message, nullptr, GetCurrentThreadId());
 }
 
+// Under Wine, Direct3D is itself drawn through OpenGL: going to OpenGL
+// directly skips a layer that, on a software OpenGL such as Xvfb's, held the
+// game to two frames a second. On Windows, Direct3D is the native way.
+const char* preferred_renderer() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine ? "opengl" : nullptr;
+}
+
 // Windows' sound system prints nothing of its own.
 void quiet_sound_library() {}
 

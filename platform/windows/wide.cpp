@@ -30,8 +30,8 @@ std::string system_message(DWORD code) {
   std::string out = n > 0 ? utf8(text) : std::string();
   LocalFree(text);
   // The system's sentences end in a full stop and a line break.
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' ||
-                          out.back() == '.'))
+  while (!out.empty() &&
+         (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
     out.pop_back();
   if (out.empty()) out = "error " + std::to_string(code);
   return out;
