@@ -41,7 +41,8 @@ mkdir -p "$build"
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DPKG_CONFIG_ARGN=--static \
     -DCMAKE_CXX_FLAGS=-Wno-restrict -DORLENVAULT_TESTS=OFF -DORLENVAULT_WERROR=ON >/dev/null
-  cmake --build "$build" -j2 --target orlenvault orlenvault-headless windows_zip
+  cmake --build "$build" -j2 --target orlenvault orlenvault-headless orlenvault-hold-file-test \
+    windows_zip
   (cd "$build" && cpack -G NSIS >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
 ) 9>"$build/.lock"
 

@@ -25,6 +25,11 @@ set_target_properties(orlenvault PROPERTIES WIN32_EXECUTABLE ON)
 # messages there: linked into the program itself, it runs before main().
 target_sources(orlenvault PRIVATE ${OV_WINDOWS_DIR}/parent_console.cpp)
 
+# A test tool for the Wine tests (tests/windows_program.sh), never shipped:
+# a file held by another program.
+add_executable(orlenvault-hold-file-test ${PROJECT_SOURCE_DIR}/tests/windows/hold_file.cpp)
+target_link_options(orlenvault-hold-file-test PRIVATE -static)
+
 # --- Resources: icon, version, manifest --------------------------------------
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(OV_ICON_SIZES 16 32 48 64 128 256)
@@ -126,5 +131,9 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit installer for a 64-bit game: it runs where the game runs (a
+# 64-bit Wine without its 32-bit half too), and it writes the uninstaller's
+# entry where 64-bit programs are listed.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,0 +1,349 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Windows programs under Wine, in a virtual X server with a window
+# manager:
+#   - the same game: orlenvault-headless.exe replays every recording in
+#     tests/replays/ to the Linux runner's trace, field for field and frame
+#     for frame, and draws the same pixels in chosen frames (intro, title,
+#     play, pause menu, Retro FX);
+#   - the real program from the portable zip, in a folder named with
+#     non-ASCII letters: the intro and the title show, the replayed intro
+#     and pause menu on screen equal the runner's frames, a click on Play
+#     Game starts a game, Enter drops the bomb, Esc from the title leaves
+#     with status 0, the best score lands in data\, and the game recorded
+#     with --record replays to the same end in the Linux runner;
+#   - the installer: silent with /S, the installed game keeps its files in
+#     %APPDATA%\Orlenvault\, the uninstaller takes the program and its
+#     shortcuts away and leaves those files;
+#   - bad input: a best-score file that is a folder, read-only or held by
+#     another program, no data\ folder: one clear line and nothing lost.
+#
+#   windows_program.sh BUILD_DIR            from the suite: skipped (status
+#                                           77) unless MinGW-w64 and Wine are
+#                                           installed and build-windows/ was
+#                                           built; then it is brought up to date
+#   windows_program.sh BUILD_DIR --always   from tools/build_windows.sh --test
+# BUILD_DIR holds the Linux orlenvault-headless the Windows programs are
+# compared with.
+set -uo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:?usage: windows_program.sh BUILD_DIR [--always]}" && pwd)"
+always=0
+[ "${2:-}" = "--always" ] && always=1
+win="$src/build-windows"
+
+missing() {
+  if [ "$always" = 1 ]; then
+    echo "FAIL: $*"
+    exit 1
+  fi
+  echo "SKIP: $* (tools/build_windows.sh --test installs what it needs, builds the Windows programs and runs this test)"
+  exit 77
+}
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing "MinGW-w64 is not installed"
+command -v wine >/dev/null || missing "Wine is not installed"
+[ -f "$win/orlenvault.exe" ] || missing "build-windows/ is not built"
+[ -x "$build/orlenvault-headless" ] || missing "no headless runner in $build"
+
+# One build and one test of the Windows programs at a time; the wait is
+# bounded well inside the suite's timeout.
+exec 9>"$win/.lock"
+flock -w 240 9 || { echo "FAIL: build-windows/ stayed locked by another build or test for 4 minutes"; exit 1; }
+
+# The programs as the sources are now. A new source file sends CMake back to
+# pkg-config, which must then see the Windows libraries.
+prefix="$(sed -n 's/^CMAKE_FIND_ROOT_PATH:UNINITIALIZED=//p' "$win/CMakeCache.txt")"
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
+if ! cmake --build "$win" -j2 --target orlenvault orlenvault-headless orlenvault-hold-file-test \
+  windows_zip >"$win/last_build.log" 2>&1; then
+  tail -30 "$win/last_build.log"
+  echo "FAIL: build-windows/ does not build"
+  exit 1
+fi
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")"
+setup="$win/orlenvault-$version-windows-x64-setup.exe"
+if [ ! -f "$setup" ] || [ "$setup" -ot "$win/orlenvault.exe" ]; then
+  (cd "$win" && cpack -G NSIS >"$win/cpack.log" 2>&1) || { cat "$win/cpack.log"; echo "FAIL: no installer"; exit 1; }
+fi
+
+work=$(mktemp -d)
+source "$src/tests/lib/x_session.sh"
+source "$src/tests/lib/real_play.sh"
+unset DISPLAY
+
+# Wine's own folder, kept between runs (the first run makes it, in tens of
+# seconds); what a test leaves in it is cleared first. No Mono or Gecko:
+# their installers would ask in a window.
+export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Orlenvault"
+program_files="$WINEPREFIX/drive_c/Program Files/Orlenvault"
+rm -rf "$appdata" "$program_files"
+timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; echo "FAIL: Wine's folder could not be made"; exit 1; }
+
+# The Windows runner and any wine program, bounded and in the foreground.
+wine_run() {
+  timeout -k 5 120 wine "$@"
+}
+
+# A program folder with the shipped sounds and no player's files, in a
+# folder whose name holds non-ASCII letters.
+odd="$work/Jörg Игра"
+game_dir() {
+  mkdir -p "$1/data" && cp "$src"/data/*.ogg "$1/data/" || exit 1
+}
+
+# --- The same game on both systems -------------------------------------------
+# The chosen frames: intro and title of the won game, its play mid-dig, the
+# pause menu over a falling bomb, the title with Retro FX on.
+declare -A shots=([level3]="10 40 160" [pause_mid_fall]="170" [menu_options]="41")
+compare_traces() {  # compare_traces LINUX WINDOWS NAME: the first frame that differs
+  python3 - "$1" "$2" "$3" <<'PY'
+import json, sys
+a, b, name = open(sys.argv[1]).read().splitlines(), open(sys.argv[2]).read().splitlines(), sys.argv[3]
+for i, (x, y) in enumerate(zip(a, b)):
+    if x != y:
+        jx, jy = json.loads(x), json.loads(y)
+        diff = [f"{k}: {jx.get(k)} on Linux, {jy.get(k)} on Windows" for k in jx if jx.get(k) != jy.get(k)]
+        print(f"{name}: frame {jx.get('frame', i + 1)} differs: " + "; ".join(diff)[:600])
+        sys.exit(1)
+if len(a) != len(b):
+    print(f"{name}: {len(a)} frames on Linux, {len(b)} on Windows")
+    sys.exit(1)
+PY
+}
+same_pixels() {  # same_pixels A B: true when the pictures are the same pixels
+  local ae
+  ae=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [ "$ae" = 0 ]
+}
+
+for rec in "$src"/tests/replays/*.rec; do
+  name=$(basename "$rec" .rec)
+  dir="$odd/replays/$name"
+  game_dir "$dir/linux"
+  game_dir "$dir/windows"
+  cp "$rec" "$dir/game.rec"
+  lin_shots=() win_shots=()
+  for f in ${shots[$name]:-}; do
+    lin_shots+=(--shot "$f:$dir/linux-$f.png")
+    win_shots+=(--shot "$f:windows-$f.png")
+  done
+  timeout 120 "$build/orlenvault-headless" --dir "$dir/linux" --input "$dir/game.rec" \
+    --trace "$dir/linux.trace" "${lin_shots[@]}" 2>"$dir/linux.err" ||
+    { fail "$name: the Linux runner failed: $(head -c 300 "$dir/linux.err")"; continue; }
+  # Relative paths from the folder it runs in: Wine hands them over as
+  # they are, non-ASCII letters and all.
+  (cd "$dir" && wine_run "$win/orlenvault-headless.exe" --dir windows --input game.rec \
+    --trace windows.trace "${win_shots[@]}" 2>windows.err) ||
+    { fail "$name: the Windows runner failed: $(head -c 300 "$dir/windows.err")"; continue; }
+  why=$(compare_traces "$dir/linux.trace" "$dir/windows.trace" "$name") || fail "$why"
+  for f in ${shots[$name]:-}; do
+    same_pixels "$dir/linux-$f.png" "$dir/windows-$f.png" ||
+      fail "$name: frame $f has other pixels on Windows (kept in $build/windows-$name-$f.png)" ||
+      cp "$dir/windows-$f.png" "$build/windows-$name-$f.png"
+  done
+done
+[ "$failures" -eq 0 ] && echo "same traces and frames on both systems: $(ls "$src"/tests/replays/*.rec | wc -l) recordings"
+
+# --- The real program, portable ----------------------------------------------
+# Paths on the game's command line are taken from here.
+cd "$work" || exit 1
+start_x_session
+make_best_reference
+start_screen_reader
+portable="$odd/orlenvault-$version-windows-x64"
+(cd "$odd" && unzip -q "$win/orlenvault-$version-windows-x64.zip") || fail "the zip does not unpack"
+for f in orlenvault.exe README.txt LICENSE.txt data/music.ogg; do
+  [ -f "$portable/$f" ] || fail "the zip holds no $f"
+done
+
+# Finds the game's window by its caption: Wine's windows carry the pid of
+# the program it runs, which is not always the one started here.
+await_window() {
+  window=""
+  for _ in $(seq "${1:-600}"); do
+    window=$(timeout 5 xdotool search --onlyvisible --name '^Orlenvault$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+start_windows_game() {  # start_windows_game FOLDER ARGS...: cwd $work
+  local folder=$1
+  shift
+  launch_game wine "$folder/orlenvault.exe" "$@"
+  await_window || { fail "no window from orlenvault.exe"; game_stderr; finish windows_program; }
+  focus_game
+}
+# The frame on screen, as the game drew it: the 640x480 picture is doubled
+# and letterboxed on the 1280x1024 desktop.
+screen_frame() {
+  import -window root "$work/screen.png" 2>/dev/null &&
+    convert "$work/screen.png" -crop 1280x960+0+32 +repage -sample 50% "$1"
+}
+# True when picture $1 is one of the runner's frames $2..$3 in folder $4
+# (frame-N.png); sets matched.
+matches_a_frame() {
+  matched=""
+  for ((f = $2; f <= $3; f++)); do
+    if same_pixels "$1" "$4/frame-$f.png"; then
+      matched=$f
+      return 0
+    fi
+  done
+  return 1
+}
+
+# A recorded game replayed in the window shows the runner's frames: the
+# intro, then the pause menu over the falling bomb.
+ref="$work/reference-frames"
+mkdir -p "$ref/game"
+game_dir "$ref/game"
+ref_shots=()
+for f in $(seq 1 34) $(seq 168 221); do ref_shots+=(--shot "$f:$ref/frame-$f.png"); done
+timeout 120 "$build/orlenvault-headless" --dir "$ref/game" --input "$src/tests/replays/pause_mid_fall.rec" \
+  "${ref_shots[@]}" >/dev/null 2>&1 || fail "the runner drew no reference frames"
+cp "$src/tests/replays/pause_mid_fall.rec" "$work/pause.rec"
+started=$SECONDS
+start_windows_game "$portable" --replay pause.rec
+if press_until intro 60; then
+  intro_at=$((SECONDS - started))
+  screen_frame "$work/intro.png" && matches_a_frame "$work/intro.png" 1 34 "$ref" ||
+    fail "the intro on screen is none of the runner's intro frames (kept in $build/windows-intro.png)" ||
+    cp "$work/intro.png" "$build/windows-intro.png"
+else
+  fail "no intro (screen: $shown)"
+fi
+if press_until pause 60; then
+  screen_frame "$work/pause.png" && matches_a_frame "$work/pause.png" 168 221 "$ref" ||
+    fail "the pause menu on screen is none of the runner's frames (kept in $build/windows-pause.png)" ||
+    cp "$work/pause.png" "$build/windows-pause.png"
+else
+  fail "the replay showed no pause menu (screen: $shown)"
+fi
+timeout 5 xdotool key Escape 2>/dev/null
+await_exit 200 || fail "the replay did not stop on Esc"
+end_game
+
+# A game played in the window, recorded.
+rm -f "$portable/data/hiscore.dat" "$portable/data/settings.txt"
+started=$SECONDS
+start_windows_game "$portable" --record game.rec
+press_until intro 60 || fail "no intro (screen: $shown)"
+intro_at=$((SECONDS - started))
+timeout 5 xdotool key space 2>/dev/null
+press_until title 20 || fail "Space did not skip the intro to the title (screen: $shown)"
+title_at=$((SECONDS - started))
+click_play
+sleep 0.4
+timeout 5 xdotool key Return 2>/dev/null
+press_until banner 40 || fail "no outcome banner with points after Play Game and Enter (screen: $shown)"
+best_shown=$shown
+press_until title 90 || fail "the title did not come back after the game (screen: $shown)"
+timeout 5 xdotool key Escape 2>/dev/null
+await_exit 200 || fail "the game did not leave on Esc from the title"
+end_game
+[ "${game_status:-}" = 0 ] || fail "the game left with status ${game_status:-none}"
+best_kept "$portable" "$best_shown" || fail "data\\hiscore.dat holds $kept, the screen showed $best_shown"
+[ -f "$portable/data/settings.txt" ] || fail "no data\\settings.txt beside the portable program"
+[ ! -e "$appdata/hiscore.dat" ] || fail "the portable game wrote into %APPDATA%"
+echo "under Wine: the intro after ${intro_at} s, the title after ${title_at} s (intro skipped)"
+
+# The recording made on Windows replays to the same end on Linux, and the
+# Windows runner replays it to the same trace.
+game_dir "$work/replay-linux"
+timeout 120 "$build/orlenvault-headless" --dir "$work/replay-linux" --input "$work/game.rec" \
+  --trace "$work/replay-linux.trace" 2>"$work/replay-linux.err" ||
+  fail "the Linux runner refused the Windows recording: $(head -c 300 "$work/replay-linux.err")"
+last_best=$(tail -n1 "$work/replay-linux.trace" | python3 -c 'import json,sys; print(json.load(sys.stdin)["best_sc"])')
+[ "$last_best" = "$best_shown" ] ||
+  fail "the Windows recording replays on Linux to best score $last_best, the game showed $best_shown"
+game_dir "$work/replay-windows"
+(cd "$work" && wine_run "$win/orlenvault-headless.exe" --dir replay-windows --input game.rec \
+  --trace replay-windows.trace 2>/dev/null) || fail "the Windows runner refused its own recording"
+why=$(compare_traces "$work/replay-linux.trace" "$work/replay-windows.trace" "the game recorded on Windows") ||
+  fail "$why"
+
+# --- The installer -------------------------------------------------------------
+wine_run "$setup" /S || fail "the installer failed"
+for _ in $(seq 100); do [ -f "$program_files/Uninstall.exe" ] && break; sleep 0.1; done
+for f in orlenvault.exe Uninstall.exe sounds/music.ogg LICENSE.txt; do
+  [ -f "$program_files/$f" ] || fail "the installer put no $f in Program Files\\Orlenvault"
+done
+[ ! -e "$program_files/data" ] || fail "the installed copy has a data\\ folder"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orlenvault"
+[ -f "$menu/Orlenvault.lnk" ] || fail "no Start-menu shortcut"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orlenvault'
+wine_run reg query "$uninstall_key" /v DisplayName >/dev/null 2>&1 ||
+  fail "the uninstaller is not listed among the installed apps"
+
+start_windows_game "$program_files"
+escape_until_exit
+end_game
+[ "${game_status:-}" = 0 ] || fail "the installed game left with status ${game_status:-none}"
+[ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ] ||
+  fail "the installed game kept no best score and settings in %APPDATA%\\Orlenvault"
+[ ! -e "$program_files/data" ] || fail "the installed game wrote into Program Files"
+
+wine_run "$program_files/Uninstall.exe" /S || fail "the uninstaller failed"
+# It runs on from a copy of itself: wait for it to finish.
+for _ in $(seq 300); do [ -e "$program_files/orlenvault.exe" ] || break; sleep 0.1; done
+[ ! -e "$program_files/orlenvault.exe" ] || fail "the uninstaller left orlenvault.exe"
+[ ! -e "$menu/Orlenvault.lnk" ] || fail "the uninstaller left the Start-menu shortcut"
+[ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ] ||
+  fail "the uninstaller took the player's best score or settings"
+
+# --- Bad input -------------------------------------------------------------------
+# A plain timeline of the won game (no recording's header), so that the
+# runner keeps the best score: 106 when it is written.
+seed=$(sed -n 's/^seed //p' "$src/tests/replays/level3.rec")
+grep -E '^[0-9]+ ' "$src/tests/replays/level3.rec" >"$odd/won.timeline"
+bad_run() {  # bad_run NAME: the Windows runner plays the won game in $odd/NAME
+  (cd "$odd" && wine_run "$win/orlenvault-headless.exe" --dir "$1" --seed "$seed" \
+    --input won.timeline 2>"$1.err")
+}
+le32() { python3 -c 'import struct,sys; sys.stdout.buffer.write(struct.pack("<I", int(sys.argv[1])))' "$1"; }
+
+game_dir "$odd/folder"
+mkdir "$odd/folder/data/hiscore.dat"
+bad_run folder || fail "a best-score file that is a folder stopped the runner"
+grep -q "best score not saved" "$odd/folder.err" || fail "no line for a best-score file that is a folder"
+[ -d "$odd/folder/data/hiscore.dat" ] || fail "the folder in the best score's place was replaced"
+
+# A read-only file is the player's wish: a higher score is not written over
+# it, and the line says so.
+game_dir "$odd/readonly"
+le32 1 >"$odd/readonly/data/hiscore.dat"
+(cd "$odd" && wine_run cmd /c attrib +r 'readonly\data\hiscore.dat' >/dev/null 2>&1)
+bad_run readonly || fail "a read-only best-score file stopped the runner"
+grep -q "best score not saved" "$odd/readonly.err" || fail "no line for a read-only best-score file"
+[ "$(od -An -tu4 "$odd/readonly/data/hiscore.dat" | tr -d ' ')" = 1 ] ||
+  fail "a read-only best-score file was replaced"
+
+game_dir "$odd/held"
+le32 50 >"$odd/held/data/hiscore.dat"
+(cd "$odd" && timeout -k 5 120 wine "$win/orlenvault-hold-file-test.exe" 'held\data\hiscore.dat' \
+  >"$work/held.out" 2>&1) &
+helper_pids+=($!)
+for _ in $(seq 300); do grep -q held "$work/held.out" 2>/dev/null && break; sleep 0.1; done
+grep -q held "$work/held.out" || fail "the test's file holder did not start: $(cat "$work/held.out")"
+bad_run held || fail "a best-score file held by another program stopped the runner"
+grep -q "best score not saved" "$odd/held.err" || fail "no line for a best-score file held by another program"
+[ "$(od -An -tu4 "$odd/held/data/hiscore.dat" | tr -d ' ')" = 50 ] ||
+  fail "a best-score file held by another program was overwritten"
+
+# No data\ beside the program: no sounds (one line each) and the player's
+# files in %APPDATA%; the game still runs and leaves with 0.
+rm -rf "$appdata"
+nodata="$odd/nodata"
+mkdir -p "$nodata" && cp "$portable/orlenvault.exe" "$nodata/"
+start_windows_game "$nodata"
+escape_until_exit
+end_game
+[ "${game_status:-}" = 0 ] || fail "without data\\ the game left with status ${game_status:-none}"
+grep -q "music.ogg" "$work/game.err" || fail "without data\\ no line names the missing music"
+[ -f "$appdata/hiscore.dat" ] || fail "without data\\ the best score was not kept in %APPDATA%"
+
+finish windows_program
