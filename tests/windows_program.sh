@@ -288,8 +288,12 @@ end_game
 [ ! -e "$program_files/data" ] || fail "the installed game wrote into Program Files"
 
 wine_run "$program_files/Uninstall.exe" /S || fail "the uninstaller failed"
-# It runs on from a copy of itself: wait for it to finish.
-for _ in $(seq 300); do [ -e "$program_files/orlenvault.exe" ] || break; sleep 0.1; done
+# It runs on from a copy of itself: wait for it to finish (the shortcuts
+# go last).
+for _ in $(seq 300); do
+  [ -e "$program_files/orlenvault.exe" ] || [ -e "$menu/Orlenvault.lnk" ] || break
+  sleep 0.1
+done
 [ ! -e "$program_files/orlenvault.exe" ] || fail "the uninstaller left orlenvault.exe"
 [ ! -e "$menu/Orlenvault.lnk" ] || fail "the uninstaller left the Start-menu shortcut"
 [ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ] ||
