@@ -62,6 +62,19 @@ TEST(GameFolders, RuleByWhatLiesBesideTheProgramAndTheEnvironment) {
        "data",
        "/home/ann/.local/share/orlenvault"},
       {"no home at all", {false, share, "", ""}, false, share, ""},
+      // Windows: the installed copy's sounds beside it, the player's files
+      // in the roaming application data, whatever a stray XDG variable says.
+      {"installed on Windows",
+       {false, "C:\\Program Files\\Orlenvault\\sounds", "/x", "C:\\Users\\Jörg",
+        "C:\\Users\\Jörg\\AppData\\Roaming"},
+       false,
+       "C:\\Program Files\\Orlenvault\\sounds",
+       "C:\\Users\\Jörg\\AppData\\Roaming\\Orlenvault"},
+      {"portable on Windows",
+       {true, "", "", "C:\\Users\\Jörg", "C:\\Users\\Jörg\\AppData\\Roaming"},
+       true,
+       "data",
+       "data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -238,6 +238,14 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
   ok = ok && FlushFileBuffers(h);
   if (!ok && error) *error = reason("cannot write", utf8(temp), GetLastError());
   CloseHandle(h);
+  // A file marked read-only is the player's wish to keep it. Windows
+  // refuses to move another file over it; Wine does not, so ask first and
+  // keep it on both.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (ok && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    if (error) *error = "cannot replace " + native + ": it is read-only";
+    ok = false;
+  }
   // A virus scanner or an indexer may hold the old file for a moment: a
   // few short tries before giving up. A file locked for good, read-only or
   // a folder in its place fails every one.
