@@ -79,6 +79,9 @@ export WINEARCH=win64
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Orlenvault"
 program_files="$WINEPREFIX/drive_c/Program Files/Orlenvault"
 rm -rf "$appdata" "$program_files"
+# Wine's programs outlive a killed `wine` or `timeout` in front of them: at
+# the end, whatever still runs in this test's own Wine folder is ended too.
+trap 'cleanup; timeout 30 wineserver -k 2>/dev/null' EXIT
 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; echo "FAIL: Wine's folder could not be made"; exit 1; }
 
 # The Windows runner and any wine program, bounded and in the foreground.
@@ -266,6 +269,23 @@ game_dir "$work/replay-windows"
 why=$(compare_traces "$work/replay-linux.trace" "$work/replay-windows.trace" "the game recorded on Windows") ||
   fail "$why"
 
+# The window's close button, Alt+F4 and the session's end (Wine's log-off)
+# end the game through its exit sequence: status 0 and the settings written.
+for way in close alt+F4 session; do
+  rm -f "$portable/data/settings.txt"
+  start_windows_game "$portable"
+  press_until intro 60 || fail "$way: no intro (screen: $shown)"
+  case $way in
+    close) timeout 5 wmctrl -i -c "$window" ;;
+    alt+F4) timeout 5 xdotool key alt+F4 ;;
+    session) wine_run wineboot --end-session >/dev/null 2>&1 ;;
+  esac
+  await_exit 300 || fail "$way did not end the game"
+  end_game
+  [ "${game_status:-}" = 0 ] || fail "$way: the game left with status ${game_status:-none}"
+  [ -f "$portable/data/settings.txt" ] || fail "$way: the game did not leave through its exit"
+done
+
 # --- The installer -------------------------------------------------------------
 wine_run "$setup" /S || fail "the installer failed"
 for _ in $(seq 100); do [ -f "$program_files/Uninstall.exe" ] && break; sleep 0.1; done
@@ -299,6 +319,25 @@ done
 [ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ] ||
   fail "the uninstaller took the player's best score or settings"
 
+# --- Ctrl+C in the runner's console ---------------------------------------------
+# Wine hands a SIGINT to a console program as Ctrl+C: the run ends after the
+# frame in hand, through the game's exit, its trace whole, with the status
+# Ctrl+C gives on Windows (0xC000013A, of which a Linux shell sees 0x3A).
+game_dir "$odd/break"
+(cd "$odd" && exec timeout -k 5 120 wine "$win/orlenvault-headless.exe" --dir break --frames 1000000 \
+  --trace break.trace 2>break.err) &
+break_pid=$!
+helper_pids+=("$break_pid")
+for _ in $(seq 600); do [ "$(wc -l <"$odd/break.trace" 2>/dev/null || echo 0)" -gt 60 ] && break; sleep 0.1; done
+# The Windows program itself, not the timeout that started it.
+kill -INT "$(pgrep -f '^/.*orlenvault-headless\.exe --dir break' | head -n1)" 2>/dev/null
+wait "$break_pid"
+status=$?
+[ "$status" = 58 ] || fail "Ctrl+C ended the Windows runner with status $status"
+python3 -c 'import json,sys; json.loads(open(sys.argv[1]).read().splitlines()[-1])' "$odd/break.trace" 2>/dev/null ||
+  fail "Ctrl+C left the Windows runner's trace cut mid-line"
+[ -f "$odd/break/data/settings.txt" ] || fail "Ctrl+C did not end the Windows runner through the game's exit"
+
 # --- Bad input -------------------------------------------------------------------
 # A plain timeline of the won game (no recording's header), so that the
 # runner keeps the best score: 106 when it is written.
@@ -328,7 +367,7 @@ grep -q "best score not saved" "$odd/readonly.err" || fail "no line for a read-o
 
 game_dir "$odd/held"
 le32 50 >"$odd/held/data/hiscore.dat"
-(cd "$odd" && timeout -k 5 120 wine "$win/orlenvault-hold-file-test.exe" 'held\data\hiscore.dat' \
+(cd "$odd" && exec timeout -k 5 120 wine "$win/orlenvault-hold-file-test.exe" 'held\data\hiscore.dat' \
   >"$work/held.out" 2>&1) &
 helper_pids+=($!)
 for _ in $(seq 300); do grep -q held "$work/held.out" 2>/dev/null && break; sleep 0.1; done
