@@ -328,7 +328,10 @@ game_dir "$odd/break"
   --trace break.trace 2>break.err) &
 break_pid=$!
 helper_pids+=("$break_pid")
-for _ in $(seq 600); do [ "$(wc -l <"$odd/break.trace" 2>/dev/null || echo 0)" -gt 60 ] && break; sleep 0.1; done
+for _ in $(seq 600); do
+  [ "$({ wc -l <"$odd/break.trace"; } 2>/dev/null || echo 0)" -gt 60 ] && break
+  sleep 0.1
+done
 # The Windows program itself, not the timeout that started it.
 kill -INT "$(pgrep -f '^/.*orlenvault-headless\.exe --dir break' | head -n1)" 2>/dev/null
 wait "$break_pid"

@@ -4,31 +4,46 @@
 #include <SDL.h>
 #include <windows.h>
 
-#include "platform/exit.h"
 #include "platform/sdl/desktop.h"
 
 namespace pf {
 
 namespace {
 
-HHOOK session_hook = nullptr;
-
-// Windows asks every program whether the session may end, then tells it
-// that it does: the game may be ended any time after the second message
-// returns. Asked, the game leaves through its exit sequence, as on the
-// window's close; told before it got there, it saves the best score now.
-LRESULT CALLBACK on_window_message(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HC_ACTION) {
-    const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (m.message == WM_QUERYENDSESSION) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    } else if (m.message == WM_ENDSESSION && m.wParam) {
-      abrupt_exit("the Windows session is ending", 0);
-    }
+// Windows asks every window whether the session may end, then tells it
+// that it does, and may end the program as soon as all of its windows have
+// taken the second message. Asked, the game leaves through its exit
+// sequence, as on the window's close; told, this window holds the session
+// until the game has got out (it ends this thread with it), for at most the
+// time Windows waits for a program.
+LRESULT CALLBACK on_session_message(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_QUERYENDSESSION) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return TRUE;
   }
-  return CallNextHookEx(session_hook, code, wparam, lparam);
+  if (message == WM_ENDSESSION && wparam) {
+    for (int i = 0; i < 50; ++i) Sleep(100);
+    return 0;
+  }
+  return DefWindowProcW(w, message, wparam, lparam);
+}
+
+// A hidden window of its own thread: the game's thread must stay free to
+// run the exit sequence while the session waits.
+DWORD WINAPI watch_session(void*) {
+  WNDCLASSW c{};
+  c.lpfnWndProc = on_session_message;
+  c.hInstance = GetModuleHandleW(nullptr);
+  c.lpszClassName = L"OrlenvaultSession";
+  if (!RegisterClassW(&c)) return 0;
+  if (!CreateWindowExW(0, c.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                       c.hInstance, nullptr))
+    return 0;
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+  return 0;
 }
 
 }  // namespace
@@ -38,12 +53,11 @@ bool desktop_named(std::string*) {
   return true;
 }
 
-// Both messages are sent to the window, past the event queue SDL reads: a
-// hook on the game's thread sees them before the window does.
 void end_game_with_the_session() {
-  if (session_hook) return;
-  session_hook =
-      SetWindowsHookExW(WH_CALLWNDPROC, on_window_message, nullptr, GetCurrentThreadId());
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  if (const HANDLE t = CreateThread(nullptr, 0, watch_session, nullptr, 0, nullptr)) CloseHandle(t);
 }
 
 // Under Wine, Direct3D is itself drawn through OpenGL: going to OpenGL
