@@ -34,34 +34,34 @@ TEST(GameFolders, RuleByWhatLiesBesideTheProgramAndTheEnvironment) {
   };
   const Case cases[] = {
       {"writable data folder: a portable copy",
-       {true, share, "/x/data", "/home/ann"},
+       {true, share, "/x/data", "/home/ann", ""},
        true,
        "data",
        "data"},
       {"installed, XDG_DATA_HOME unset",
-       {false, share, "", "/home/ann"},
+       {false, share, "", "/home/ann", ""},
        false,
        share,
        "/home/ann/.local/share/orlenvault"},
       {"installed, XDG_DATA_HOME set",
-       {false, share, "/home/ann/xdg", "/home/ann"},
+       {false, share, "/home/ann/xdg", "/home/ann", ""},
        false,
        share,
        "/home/ann/xdg/orlenvault"},
       // The XDG rules say a relative path is to be ignored.
       {"installed, XDG_DATA_HOME relative",
-       {false, share, "xdg", "/home/ann"},
+       {false, share, "xdg", "/home/ann", ""},
        false,
        share,
        "/home/ann/.local/share/orlenvault"},
       // A read-only unpacked copy with no installation around it: its own
       // sounds, the player's folder for the rest.
       {"read-only data folder, nothing installed",
-       {false, "", "", "/home/ann"},
+       {false, "", "", "/home/ann", ""},
        false,
        "data",
        "/home/ann/.local/share/orlenvault"},
-      {"no home at all", {false, share, "", ""}, false, share, ""},
+      {"no home at all", {false, share, "", "", ""}, false, share, ""},
       // Windows: the installed copy's sounds beside it, the player's files
       // in the roaming application data, whatever a stray XDG variable says.
       {"installed on Windows",
