@@ -79,8 +79,12 @@ list(TRANSFORM OV_SOUND_FILES APPEND .ogg)
 # Text files in Windows' line endings, for Notepad and its like.
 set(OV_README ${PROJECT_BINARY_DIR}/package/README.txt)
 set(OV_LICENCE ${PROJECT_BINARY_DIR}/package/LICENSE.txt)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in ${OV_README} @ONLY
-  NEWLINE_STYLE CRLF)
+# The template's licence line is the source's, not the player's.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in OV_README_TEXT)
+string(REGEX REPLACE "^SPDX-License-Identifier:[^\n]*\n" "" OV_README_TEXT "${OV_README_TEXT}")
+file(CONFIGURE OUTPUT ${OV_README} CONTENT "${OV_README_TEXT}" @ONLY NEWLINE_STYLE CRLF)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${OV_LICENCE} @ONLY NEWLINE_STYLE CRLF)
 
 # The portable copy: the program with data\ beside it, the game's own layout.
