@@ -32,7 +32,7 @@ target_link_options(orlenvault-hold-file-test PRIVATE -static)
 
 # --- Resources: icon, version, manifest --------------------------------------
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(OV_ICON_SIZES 16 32 48 64 128 256)
+set(OV_ICON_SIZES 16 24 32 48 64 128 256)
 set(OV_ICON_PNGS "")
 foreach(size IN LISTS OV_ICON_SIZES)
   list(APPEND OV_ICON_PNGS ${PROJECT_SOURCE_DIR}/assets/icons/${size}x${size}.png)
