@@ -69,6 +69,36 @@ std::wstring fresh_name(const std::wstring& beside) {
   return beside + suffix;
 }
 
+// Puts a finished file in the target's place, the move itself written
+// through to disk. False with the reason when the target stays as it was.
+bool move_over(const std::wstring& from, const std::wstring& target, const std::string& failure,
+               std::string* error) {
+  // A file marked read-only is the player's wish to keep it. Windows
+  // refuses to move another file over it; Wine does not, so ask first and
+  // keep it on both.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    if (error) *error = failure + ": it is read-only";
+    return false;
+  }
+  // A virus scanner or an indexer may hold the old file for a moment: a
+  // few short tries before giving up. A file locked for good or a folder in
+  // its place fails every one.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(from.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD code = GetLastError();
+    const bool passing = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+                         code == ERROR_ACCESS_DENIED;
+    if (!passing || attempt == 4) {
+      if (error) *error = failure + ": " + system_message(code);
+      return false;
+    }
+    Sleep(20);
+  }
+}
+
 }  // namespace
 
 namespace os {
@@ -238,31 +268,7 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
   ok = ok && FlushFileBuffers(h);
   if (!ok && error) *error = reason("cannot write", utf8(temp), GetLastError());
   CloseHandle(h);
-  // A file marked read-only is the player's wish to keep it. Windows
-  // refuses to move another file over it; Wine does not, so ask first and
-  // keep it on both.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (ok && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    if (error) *error = "cannot replace " + native + ": it is read-only";
-    ok = false;
-  }
-  // A virus scanner or an indexer may hold the old file for a moment: a
-  // few short tries before giving up. A file locked for good, read-only or
-  // a folder in its place fails every one.
-  for (int attempt = 0; ok; ++attempt) {
-    if (MoveFileExW(temp.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      break;
-    code = GetLastError();
-    const bool passing = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
-                         code == ERROR_ACCESS_DENIED;
-    if (!passing || attempt == 4) {
-      if (error) *error = reason("cannot replace", native, code);
-      ok = false;
-      break;
-    }
-    Sleep(20);
-  }
+  ok = ok && move_over(temp, target, "cannot replace " + native, error);
   if (!ok) DeleteFileW(temp.c_str());
   return ok;
 }
@@ -301,6 +307,164 @@ FolderLock::FolderLock(const std::string& folder) {
 FolderLock::~FolderLock() {
   // Closing lets go of the lock.
   if (handle_ >= 0) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+namespace {
+
+// Opens whatever is at the path, a folder too, only to look at it: no
+// reading or writing, and every other program's sharing left alone.
+HANDLE open_to_look(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Who a path names: the file's volume and index, or for a path with nothing
+// at it, its folder's and its last name.
+struct FileKey {
+  DWORD volume = 0, index_high = 0, index_low = 0;
+  std::wstring name;  // empty when the file exists
+};
+
+// The volume and index of what is at the path; otherwise the system's
+// error code.
+DWORD identify(const std::wstring& path, FileKey& key) {
+  const HANDLE h = open_to_look(path);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  const DWORD code = GetFileInformationByHandle(h, &info) ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(h);
+  if (code == ERROR_SUCCESS) {
+    key = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, L""};
+  }
+  return code;
+}
+
+bool file_key(const std::string& path, FileKey& key) {
+  const std::wstring native = wide(native_path(path));
+  const DWORD code = identify(native, key);
+  if (code == ERROR_SUCCESS) return true;
+  if (code != ERROR_FILE_NOT_FOUND) return false;
+  // A file not made yet: named the way Windows will name it (".." gone,
+  // trailing dots and blanks dropped), in the folder it will be made in.
+  const DWORD n = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return false;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(native.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return false;
+  full.resize(got);
+  const size_t slash = full.find_last_of(L'\\');
+  if (slash == std::wstring::npos || slash + 1 == full.size()) return false;
+  if (identify(full.substr(0, slash + 1), key) != ERROR_SUCCESS) return false;
+  key.name = full.substr(slash + 1);
+  return true;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  FileKey ka, kb;
+  if (!file_key(a, ka) || !file_key(b, kb)) return false;
+  // Windows' names are the same file in any letter case.
+  return ka.volume == kb.volume && ka.index_high == kb.index_high && ka.index_low == kb.index_low &&
+         CompareStringOrdinal(ka.name.c_str(), -1, kb.name.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+bool plain_file_or_nothing(const std::string& path) {
+  const std::wstring native = wide(native_path(path));
+  const HANDLE h = open_to_look(native);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+    // Held by another program that shares nothing: its attributes still
+    // tell a file from a folder or a device.
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    return code == ERROR_SHARING_VIOLATION && attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+  }
+  // A device (NUL, CON, COM1) and a pipe open too: only a file on a disk
+  // that is no folder is a plain file.
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool plain = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                     !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(h);
+  return plain;
+}
+
+GrowingFile::~GrowingFile() {
+  if (handle_ >= 0) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool GrowingFile::open(const std::string& path, std::string* error) {
+  path_ = native_path(path);
+  part_ = path_ + ".part";
+  // Made new: a .part file a killed run left holds its game, and nothing
+  // already at that name (a link too) is written through.
+  const HANDLE h = CreateFileW(wide(part_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (error) {
+      *error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
+                   ? part_ + " is there already (a recording cut short? replay it or move it away)"
+                   : reason("cannot make", part_, code);
+    }
+    return false;
+  }
+  if (GetFileType(h) != FILE_TYPE_DISK) {  // a device's name
+    CloseHandle(h);
+    if (error) *error = "cannot make " + part_ + ": it is not a plain file";
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(h);
+  size_ = 0;
+  return true;
+}
+
+bool GrowingFile::append(const std::string& bytes, std::string* error) {
+  if (handle_ < 0) return false;
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    DWORD wrote = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(left, 1u << 20));
+    const bool written = WriteFile(h, p, chunk, &wrote, nullptr);
+    if (!written || wrote == 0) {
+      const DWORD code = written ? ERROR_DISK_FULL : GetLastError();
+      if (error) *error = system_message(code);
+      // What went in of this piece goes again: the file ends where the
+      // last whole piece did.
+      LARGE_INTEGER end;
+      end.QuadPart = static_cast<LONGLONG>(size_);
+      if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+      return false;
+    }
+    p += wrote;
+    left -= wrote;
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+void GrowingFile::discard() {
+  if (handle_ < 0) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+  DeleteFileW(wide(part_).c_str());
+}
+
+bool GrowingFile::finish(std::string* error) {
+  if (handle_ < 0) return false;
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  bool ok = FlushFileBuffers(h);
+  if (!ok && error) *error = reason("cannot write", part_, GetLastError());
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    if (error) *error = reason("cannot write", part_, GetLastError());
+  }
+  handle_ = -1;
+  return ok &&
+         move_over(wide(part_), wide(path_), "cannot move " + part_ + " over " + path_, error);
 }
 
 }  // namespace pf
