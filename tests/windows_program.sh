@@ -16,7 +16,9 @@
 #     %APPDATA%\Orlenvault\, the uninstaller takes the program and its
 #     shortcuts away and leaves those files;
 #   - bad input: a best-score file that is a folder, read-only or held by
-#     another program, no data\ folder: one clear line and nothing lost.
+#     another program, no data\ folder, a recording named over the game's
+#     files by another spelling, into a device or over a .part file left
+#     behind: one clear line and nothing lost.
 #
 #   windows_program.sh BUILD_DIR            from the suite: skipped (status
 #                                           77) unless MinGW-w64 and Wine are
@@ -147,7 +149,8 @@ for rec in "$src"/tests/replays/*.rec; do
       cp "$dir/windows-$f.png" "$build/windows-$name-$f.png"
   done
 done
-[ "$failures" -eq 0 ] && echo "same traces and frames on both systems: $(ls "$src"/tests/replays/*.rec | wc -l) recordings"
+recordings=("$src"/tests/replays/*.rec)
+[ "$failures" -eq 0 ] && echo "same traces and frames on both systems: ${#recordings[@]} recordings"
 
 # --- The real program, portable ----------------------------------------------
 # Paths on the game's command line are taken from here.
@@ -165,7 +168,7 @@ done
 # the program it runs, which is not always the one started here.
 await_window() {
   window=""
-  for _ in $(seq "${1:-600}"); do
+  for _ in $(seq 600); do
     window=$(timeout 5 xdotool search --onlyvisible --name '^Orlenvault$' 2>/dev/null | head -n1)
     [ -n "$window" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || return 1
@@ -187,14 +190,10 @@ screen_frame() {
     convert "$work/screen.png" -crop 1280x960+0+32 +repage -sample 50% "$1"
 }
 # True when picture $1 is one of the runner's frames $2..$3 in folder $4
-# (frame-N.png); sets matched.
+# (frame-N.png).
 matches_a_frame() {
-  matched=""
   for ((f = $2; f <= $3; f++)); do
-    if same_pixels "$1" "$4/frame-$f.png"; then
-      matched=$f
-      return 0
-    fi
+    same_pixels "$1" "$4/frame-$f.png" && return 0
   done
   return 1
 }
@@ -303,7 +302,7 @@ start_windows_game "$program_files"
 escape_until_exit
 end_game
 [ "${game_status:-}" = 0 ] || fail "the installed game left with status ${game_status:-none}"
-[ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ] ||
+{ [ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ]; } ||
   fail "the installed game kept no best score and settings in %APPDATA%\\Orlenvault"
 [ ! -e "$program_files/data" ] || fail "the installed game wrote into Program Files"
 
@@ -316,7 +315,7 @@ for _ in $(seq 300); do
 done
 [ ! -e "$program_files/orlenvault.exe" ] || fail "the uninstaller left orlenvault.exe"
 [ ! -e "$menu/Orlenvault.lnk" ] || fail "the uninstaller left the Start-menu shortcut"
-[ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ] ||
+{ [ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ]; } ||
   fail "the uninstaller took the player's best score or settings"
 
 # --- Ctrl+C in the runner's console ---------------------------------------------
@@ -379,6 +378,33 @@ bad_run held || fail "a best-score file held by another program stopped the runn
 grep -q "best score not saved" "$odd/held.err" || fail "no line for a best-score file held by another program"
 [ "$(od -An -tu4 "$odd/held/data/hiscore.dat" | tr -d ' ')" = 50 ] ||
   fail "a best-score file held by another program was overwritten"
+
+# A recording never goes over the game's own files, however the name is
+# spelt (one file in any letter case, a trailing dot dropped, a best score
+# not written yet), nor into a folder or a device; a .part file a killed run
+# left is kept for its game.
+game_dir "$odd/outs"
+le32 7 >"$odd/outs/data/hiscore.dat"
+: >"$odd/outs/cut.rec.part"
+record_refused() {  # record_refused PATH WHY: refused with status 2 and a line saying WHY
+  (cd "$odd" && wine_run "$win/orlenvault-headless.exe" --dir outs --frames 5 --record "$1" \
+    2>outs.err)
+  local status=$?
+  { [ "$status" = 2 ] && grep -q "$2" "$odd/outs.err"; } ||
+    fail "--record $1 ended with status $status, not refused for \"$2\": $(head -c 300 "$odd/outs.err")"
+}
+record_refused 'outs\DATA\HISCORE.DAT' "the game reads that file"
+record_refused 'outs/data/Settings.TXT.' "the game reads that file"
+record_refused 'outs\data' "not a plain file"
+record_refused 'NUL' "not a plain file"
+record_refused 'outs\cut.rec' "is there already"
+[ "$(od -An -tu4 "$odd/outs/data/hiscore.dat" | tr -d ' ')" = 7 ] || fail "a refused recording changed the best score"
+[ ! -e "$odd/outs/data/settings.txt" ] || fail "a refused recording made the settings file"
+{ [ -f "$odd/outs/cut.rec.part" ] && [ ! -e "$odd/outs/cut.rec" ]; } || fail "a refused recording moved the .part file left before"
+(cd "$odd" && wine_run "$win/orlenvault-headless.exe" --dir outs --frames 30 --record 'outs\short.rec' \
+  2>outs.err) || fail "the Windows runner could not record: $(head -c 300 "$odd/outs.err")"
+{ [ -s "$odd/outs/short.rec" ] && [ ! -e "$odd/outs/short.rec.part" ]; } ||
+  fail "the Windows runner's recording was not put in place whole"
 
 # No data\ beside the program: no sounds (one line each) and the player's
 # files in %APPDATA%; the game still runs and leaves with 0.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Fetches Debian source packages for the libraries built for other systems
 # (tools/web_libs.sh, tools/windows_libs.sh). Sourced, not run:
 #
