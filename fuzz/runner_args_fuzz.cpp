@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/plain_text.h"
 #include "platform/quoting.h"
-#include "runner/options.h"
+#include "programs/runner/options.h"
 
 namespace {
 

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The game's floors hold in the tree, and tools/check_layout.sh catches each
-# way of crossing them: an include up a floor, an include of the platform's
-# insides, a platform library's own header.
+# The floors hold in the tree, and tools/check_layout.sh catches each way of
+# crossing them: an include up a floor (the platform into the game, the game
+# into a program, a program into the tests), an include of the platform's
+# insides, a platform library's own header, and a C++ file in a folder that
+# is on no floor.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 bash "$src/tools/check_layout.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tools"
+folders=(platform assets base play present shell programs tests bench fuzz tools)
+for f in "${folders[@]}"; do
+  cp -r "$src/$f" "$work/"
+done
 cp "$src/tools/check_layout.sh" "$work/tools/"
+# The copy passes as it stands: what fails below fails for its one line.
+bash "$work/tools/check_layout.sh"
 
 cases=(
   'base/sound.cpp|#include "play/player.h"'
@@ -20,20 +27,28 @@ cases=(
   'shell/game.cpp|#include "platform/backend.h"'
   'base/assets.cpp|#include "platform/sdl/sdl_backend.h"'
   'present/backdrop.cpp|#include <SDL.h>'
+  'platform/input.cpp|#include "shell/game.h"'
+  'platform/sdl/sdl_backend.cpp|#include "base/options.h"'
+  'platform/draw.h|#include "programs/runner/options.h"'
+  'assets/embedded.cpp|#include "base/assets.h"'
+  'shell/game.cpp|#include "programs/runner/trace.h"'
+  'programs/runner/trace.cpp|#include "tests/trace_reader.h"'
+  'scratch/probe.cpp|#include "platform/draw.h"'
 )
 failed=0
 for c in "${cases[@]}"; do
   file=${c%%|*}
   line=${c#*|}
-  rm -rf "$work/base" "$work/play" "$work/present" "$work/shell"
-  cp -r "$src/base" "$src/play" "$src/present" "$src/shell" "$work/"
+  mkdir -p "$(dirname "$work/$file")"
+  if [ -f "$src/$file" ]; then cp "$src/$file" "$work/$file"; fi
   echo "$line" >>"$work/$file"
   if out=$(bash "$work/tools/check_layout.sh" 2>&1); then
     echo "FAIL: $file with '$line' passed the floor check" >&2
     failed=1
-  elif ! grep -q "$file" <<<"$out"; then
+  elif ! grep -q "^$file" <<<"$out"; then
     echo "FAIL: the floor check refused $file with '$line' without naming it: $out" >&2
     failed=1
   fi
+  if [ -f "$src/$file" ]; then cp "$src/$file" "$work/$file"; else rm -f "$work/$file"; fi
 done
 exit "$failed"

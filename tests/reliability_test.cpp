@@ -17,7 +17,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/input_state.h"
 #include "platform/timeline_file.h"
-#include "runner/headless_game.h"
+#include "programs/runner/headless_game.h"
 #include "shell/game.h"
 #include "tests/play_plan.h"
 #include "tests/shell_runs.h"

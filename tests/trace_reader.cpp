@@ -15,7 +15,7 @@ struct Field {
   Kind kind;
 };
 
-// What runner/trace.cpp writes, in its order.
+// What programs/runner/trace.cpp writes, in its order.
 constexpr Field schema[] = {
     {"frame", Kind::whole},       {"game_mode", Kind::whole},    {"quit_game", Kind::whole},
     {"round_phase", Kind::whole}, {"round_result", Kind::whole}, {"scroll_sp", Kind::whole},

@@ -21,7 +21,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/timeline_file.h"
 #include "play/player.h"
-#include "runner/headless_game.h"
+#include "programs/runner/headless_game.h"
 #include "shell/game.h"
 #include "tests/play_plan.h"
 #include "tests/shell_runs.h"

@@ -1,54 +1,79 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Keeps the game's floors apart. From the bottom up:
+# Keeps the floors apart, over every C++ file of the tree. From the bottom up:
 #   platform/  the services every part of the game reaches (display, drawing,
-#              pictures, fonts, sound, input, files, clock)
+#              pictures, fonts, sound, input, files, clock) and the back ends
+#              behind them; it knows nothing of the game
+#   assets/    the built-in pictures and font, read by base/
 #   base/      what every game floor reads: the mode and quit flags, the
 #              pictures, the sounds and play_sfx, the options, the drawing helper
 #   play/      the round: mountain, craft and bomb, debris and trails
 #   present/   the backdrops and the score line drawn around the round
 #   shell/     start-up, the frame loop and its keys, intro, menus, files kept
-# A game file may include its own floor and the ones below, never one above;
-# and it reaches the platform only through its public headers, platform/*.h
-# (no back end, renderer or mixer inside, and no SDL, libpng, FreeType or
-# Vorbis header).
+#   programs/  each program's entry, where a back end and the game meet:
+#              the desktop program, the page, the headless runner
+# and above them all the developers' own programs: tests/, bench/, fuzz/ and
+# tools/. A file may include its own floor and the ones below, never one
+# above. The game's floors (base/ to shell/) reach the platform only through
+# its public headers, platform/*.h (no back end, renderer or mixer inside, and
+# no SDL, libpng, FreeType or Vorbis header). A C++ file in a folder on no
+# floor is refused too, so that no folder goes unchecked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-floors=(platform base play present shell)
-rank() {
-  local i
-  for i in "${!floors[@]}"; do
-    [ "${floors[$i]}" = "$1" ] && { echo "$i"; return; }
-  done
-  echo -1
-}
+declare -A rank=([platform]=0 [assets]=1 [base]=2 [play]=3 [present]=4 [shell]=5 [programs]=6
+  [tests]=7 [bench]=7 [fuzz]=7 [tools]=7)
+game_floors=" base play present shell "
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
+library_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|png\.h|ft2build|freetype|vorbis|ogg)'
+
+# Build folders and hidden ones hold no sources of the tree.
+mapfile -t files < <(find . \( -path './build*' -o -path './out' -o -path './.*' \) -prune -o \
+  -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##' | sort)
 
 bad=0
+refuse() {
+  echo "$1" >&2
+  bad=1
+}
+for file in "${files[@]}"; do
+  folder=${file%%/*}
+  if [ "$folder" = "$file" ] || [ -z "${rank[$folder]+set}" ]; then
+    refuse "$file: in a folder on no floor; give it one in tools/check_layout.sh"
+  fi
+done
+
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
-  line=${rest%%:*}
-  target=$(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' <<<"${rest#*:}")
-  [ -n "$target" ] || continue
-  from=$(rank "${file%%/*}")
-  to=$(rank "${target%%/*}")
-  [ "$to" -ge 0 ] || continue  # a system or generated header: not a floor
-  if [ "$to" -gt "$from" ]; then
-    echo "$file:$line: includes $target, a floor above ${file%%/*}/" >&2
-    bad=1
-  elif [ "$to" -eq 0 ] && [[ "$target" == */*/* || "$target" == platform/backend.h ]]; then
-    echo "$file:$line: includes $target, inside the platform; use platform/*.h" >&2
-    bad=1
+  n=${rest%%:*}
+  line=${rest#*:}
+  folder=${file%%/*}
+  [ -n "${rank[$folder]+set}" ] || continue
+  from=${rank[$folder]}
+  game=0
+  [[ "$game_floors" == *" $folder "* ]] && game=1
+  if [ "$game" = 1 ] || [ "$folder" = assets ]; then
+    if [[ "$line" =~ $library_re ]]; then
+      refuse "$file:$n: includes a platform library's own header; go through platform/"
+      continue
+    fi
   fi
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' base play present shell)
-
-if grep -rnE '#include *[<"](SDL|png\.h|ft2build|freetype|vorbis|ogg)' base play present shell >&2; then
-  echo "game code includes a platform library directly; go through platform/" >&2
-  bad=1
-fi
+  [[ "$line" =~ $include_re ]] || continue
+  target=${BASH_REMATCH[1]}
+  to_folder=${target%%/*}
+  # A system or generated header ("game_version.h"): on no floor.
+  [ "$to_folder" != "$target" ] && [ -n "${rank[$to_folder]+set}" ] || continue
+  to=${rank[$to_folder]}
+  if [ "$to" -gt "$from" ]; then
+    refuse "$file:$n: includes $target, a floor above $folder/"
+  elif [ "$game" = 1 ] && [ "$to_folder" = platform ] &&
+    [[ "$target" == */*/* || "$target" == platform/backend.h ]]; then
+    refuse "$file:$n: includes $target, inside the platform; use platform/*.h"
+  fi
+done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include' "${files[@]}")
 
 if [ "$bad" -ne 0 ]; then
-  echo "the game's floors are crossed: see the README's layout" >&2
+  echo "the floors are crossed: see the README's layout" >&2
   exit 1
 fi

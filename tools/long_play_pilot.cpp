@@ -17,7 +17,7 @@
 #include "platform/numbers.h"
 #include "play/player.h"
 #include "play/round.h"
-#include "runner/headless_game.h"
+#include "programs/runner/headless_game.h"
 #include "shell/game.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/numbers.h"
 #include "platform/png_write.h"
 #include "play/player.h"
-#include "runner/headless_game.h"
+#include "programs/runner/headless_game.h"
 #include "tools/random_input.h"
 
 namespace {

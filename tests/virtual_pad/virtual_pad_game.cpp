@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_program.h"
+#include "programs/desktop/sdl_program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program's run on the real back end (see sdl_program.h).
-#include "platform/sdl/sdl_program.h"
+#include "programs/desktop/sdl_program.h"
 
 #include <SDL.h>
 

@@ -17,9 +17,9 @@
 #include "platform/quoting.h"
 #include "platform/render/frame_canvas.h"
 #include "platform/timeline_file.h"
-#include "runner/headless_game.h"
-#include "runner/options.h"
-#include "runner/recorder.h"
+#include "programs/runner/headless_game.h"
+#include "programs/runner/options.h"
+#include "programs/runner/recorder.h"
 #include "shell/recording.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runner/recorder.h"
+#include "programs/runner/recorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/png_write.h"
 #include "platform/quoting.h"
-#include "runner/trace.h"
+#include "programs/runner/trace.h"
 
 Recorder::~Recorder() {
   if (trace_) std::fclose(trace_);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runner/headless_game.h"
+#include "programs/runner/headless_game.h"
 
 int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how) {
   pf::set_backend(&backend);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/options.h"
+#include "programs/runner/options.h"
 
 class Recorder {
  public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runner/trace.h"
+#include "programs/runner/trace.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runner/options.h"
+#include "programs/runner/options.h"
 
 #include <climits>
 #include <functional>

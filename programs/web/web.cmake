@@ -22,7 +22,7 @@ pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 
 set(OV_WEB_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 file(GLOB PLATFORM_WEB_SRC CONFIGURE_DEPENDS ${OV_WEB_DIR}/*.cpp)
-add_executable(orlenvault ${PLATFORM_WEB_SRC})
+add_executable(orlenvault ${PROJECT_SOURCE_DIR}/programs/web/web_main.cpp ${PLATFORM_WEB_SRC})
 target_link_libraries(orlenvault PRIVATE ov_game PkgConfig::ZLIB)
 set_target_properties(orlenvault PROPERTIES SUFFIX ".js")
 
