@@ -16,7 +16,7 @@
 # tools/. A file may include its own floor and the ones below, never one
 # above. The game's floors (base/ to shell/) reach the platform only through
 # its public headers, platform/*.h (no back end, renderer or mixer inside, and
-# no SDL, libpng, FreeType or Vorbis header). A C++ file in a folder on no
+# no SDL, libpng, FreeType or Vorbis header). A C or C++ file in a folder on no
 # floor is refused too, so that no folder goes unchecked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +29,7 @@ library_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|png\.h|ft2buil
 
 # Build folders and hidden ones hold no sources of the tree.
 mapfile -t files < <(find . \( -path './build*' -o -path './out' -o -path './.*' \) -prune -o \
-  -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##' | sort)
+  -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) -print | sed 's#^\./##' | sort)
 
 bad=0
 refuse() {
