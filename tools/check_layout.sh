@@ -63,7 +63,7 @@ while IFS= read -r hit; do
   target=${BASH_REMATCH[1]}
   to_folder=${target%%/*}
   # A system or generated header ("game_version.h"): on no floor.
-  [ "$to_folder" != "$target" ] && [ -n "${rank[$to_folder]+set}" ] || continue
+  if [ "$to_folder" = "$target" ] || [ -z "${rank[$to_folder]+set}" ]; then continue; fi
   to=${rank[$to_folder]}
   if [ "$to" -gt "$from" ]; then
     refuse "$file:$n: includes $target, a floor above $folder/"
