@@ -3,8 +3,8 @@
 # The floors hold in the tree, and tools/check_layout.sh catches each way of
 # crossing them: an include up a floor (the platform into the game, the game
 # into a program, a program into the tests), an include of the platform's
-# insides, a platform library's own header, and a C++ file in a folder that
-# is on no floor.
+# insides, a platform library's own header, a C++ file in a folder that is
+# on no floor, and the architecture page naming a folder that is not there.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 bash "$src/tools/check_layout.sh"
@@ -16,6 +16,8 @@ for f in "${folders[@]}"; do
   cp -r "$src/$f" "$work/"
 done
 cp "$src/tools/check_layout.sh" "$work/tools/"
+mkdir -p "$work/docs"
+cp "$src/docs/ARCHITECTURE.md" "$work/docs/"
 # The copy passes as it stands: what fails below fails for its one line.
 bash "$work/tools/check_layout.sh"
 
@@ -34,6 +36,7 @@ cases=(
   'shell/game.cpp|#include "programs/runner/trace.h"'
   'programs/runner/trace.cpp|#include "tests/trace_reader.h"'
   'scratch/probe.cpp|#include "platform/draw.h"'
+  'docs/ARCHITECTURE.md|The mixer lives in `platform/sound/`.'
 )
 failed=0
 for c in "${cases[@]}"; do

@@ -17,7 +17,9 @@
 # above. The game's floors (base/ to shell/) reach the platform only through
 # its public headers, platform/*.h (no back end, renderer or mixer inside, and
 # no SDL, libpng, FreeType or Vorbis header). A C or C++ file in a folder on no
-# floor is refused too, so that no folder goes unchecked.
+# floor is refused too, so that no folder goes unchecked. And every folder or
+# file docs/ARCHITECTURE.md names in backticks must be there, so a newcomer's
+# first page never sends them to a folder that has moved.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -72,6 +74,20 @@ while IFS= read -r hit; do
     refuse "$file:$n: includes $target, inside the platform; use platform/*.h"
   fi
 done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include' "${files[@]}")
+
+# `platform/*.h` names the folder; `platform/NAME/` is one still to be made.
+page=docs/ARCHITECTURE.md
+# shellcheck disable=SC2016  # the backticks are the page's, not the shell's
+named_re='`[a-z_]+/[A-Za-z0-9_./*-]*`'
+if [ -f "$page" ]; then
+  while IFS= read -r name; do
+    [[ "$name" =~ /[A-Z]+(/|$) ]] && continue
+    path=${name%%\**}
+    [ -e "$path" ] || refuse "$page: names $name, which is not in the tree"
+  done < <(grep -oE "$named_re" "$page" | tr -d '`' | sort -u)
+else
+  refuse "$page is missing: it is the newcomer's map of the floors"
+fi
 
 if [ "$bad" -ne 0 ]; then
   echo "the floors are crossed: see the README's layout" >&2
