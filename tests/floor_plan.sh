@@ -21,6 +21,7 @@ cp "$src/docs/ARCHITECTURE.md" "$work/docs/"
 # The copy passes as it stands: what fails below fails for its one line.
 bash "$work/tools/check_layout.sh"
 
+# shellcheck disable=SC2016  # the backticks are the page's, not the shell's
 cases=(
   'base/sound.cpp|#include "play/player.h"'
   'play/round.cpp|#include "present/hud.h"'
