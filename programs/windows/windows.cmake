@@ -7,7 +7,7 @@
 #   orlenvault-VERSION-windows-x64-setup.exe   the installer (cpack, NSIS)
 # Included from the top-level CMakeLists.txt when the target is Windows,
 # in place of the Linux install rules.
-set(OV_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/platform/windows)
+set(OV_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/programs/windows)
 set(OV_WINDOWS_NAME orlenvault-${PROJECT_VERSION}-windows-x64)
 
 # Everything the programs need is inside them: the compiler's runtime
@@ -23,7 +23,7 @@ target_link_libraries(ov_platform PUBLIC shell32 ole32 uuid)
 set_target_properties(orlenvault PROPERTIES WIN32_EXECUTABLE ON)
 # Started from a console, the game writes --help, --version and its
 # messages there: linked into the program itself, it runs before main().
-target_sources(orlenvault PRIVATE ${OV_WINDOWS_DIR}/parent_console.cpp)
+target_sources(orlenvault PRIVATE ${PROJECT_SOURCE_DIR}/platform/windows/parent_console.cpp)
 
 # A test tool for the Wine tests (tests/windows_program.sh), never shipped:
 # a file held by another program.
