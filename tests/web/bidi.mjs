@@ -9,6 +9,8 @@ import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { pollUntil } from './devtools.mjs';
+
 // A WebSocket client for one text conversation: messages as strings.
 class Socket {
   static connect(url) {
@@ -266,20 +268,8 @@ export class FirefoxPage {
     return r.result.type === 'string' ? JSON.parse(r.result.value) : undefined;
   }
 
-  async until(expression, seconds, what) {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      let value, error = '';
-      try {
-        value = await this.eval(expression);
-      } catch (e) {
-        if (this.browser.closed) throw e;
-        error = ` (${e.message.split('\n')[0]})`;
-      }
-      if (value) return value;
-      if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what ?? expression}${error}`);
-      await new Promise((r) => setTimeout(r, 20));
-    }
+  until(expression, seconds, what) {
+    return pollUntil(this, expression, seconds, what);
   }
 
   goto(url) {

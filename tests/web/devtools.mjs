@@ -6,6 +6,26 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+// Polls page.eval(expression) until it is truthy; fails after `seconds`.
+// While the page loads, its names are not there yet: an error counts as
+// not yet, and the last one is told on the time-out. Both browsers' pages
+// wait this way.
+export async function pollUntil(page, expression, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    let value, error = '';
+    try {
+      value = await page.eval(expression);
+    } catch (e) {
+      if (page.browser.closed) throw e;
+      error = ` (${e.message.split('\n')[0]})`;
+    }
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what ?? expression}${error}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 export class Browser {
   // extraFlags: more Chromium switches (a display rate, say).
   static async launch(executable, extraFlags = []) {
@@ -141,22 +161,8 @@ export class Page {
   }
 
   // Polls an expression until it is truthy; fails after `seconds`.
-  // While the page loads, its names are not there yet: an error counts as
-  // not yet, and the last one is told on the time-out.
-  async until(expression, seconds, what) {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      let value, error = '';
-      try {
-        value = await this.eval(expression);
-      } catch (e) {
-        if (this.browser.closed) throw e;
-        error = ` (${e.message.split('\n')[0]})`;
-      }
-      if (value) return value;
-      if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what ?? expression}${error}`);
-      await new Promise((r) => setTimeout(r, 20));
-    }
+  until(expression, seconds, what) {
+    return pollUntil(this, expression, seconds, what);
   }
 
   goto(url) {
