@@ -137,17 +137,29 @@ fi
 # --- The runner idles with 5 while the window plays and leaves first -------
 # The runner is stopped once it has read the file and shown a few frames,
 # and let go once the window has left.
+# A runner stopped near its last frame may be at its exit, holding the
+# folder's lock, and the window would wait for it: it must be held early.
 dir="$work/idle-runner-last"
 program_folder "$dir"
-put_best "$dir" 5
-runner_in "$dir" idle 1 1500 $'2 key 27\n'
-idle_pid=$runner_pid
-for _ in $(seq 600); do
-  [ "$(trace_lines "$dir/idle.jsonl")" -ge 10 ] && break
-  kill -0 "$idle_pid" 2>/dev/null || break
-  sleep 0.05
+held=0
+for _ in 1 2 3; do
+  put_best "$dir" 5
+  rm -f "$dir/idle.jsonl"
+  runner_in "$dir" idle 1 1500 $'2 key 27\n'
+  idle_pid=$runner_pid
+  for _ in $(seq 600); do
+    [ "$(trace_lines "$dir/idle.jsonl")" -ge 10 ] && break
+    kill -0 "$idle_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -STOP "$idle_pid" 2>/dev/null && [ "$(trace_lines "$dir/idle.jsonl")" -lt 1000 ]; then
+    held=1
+    break
+  fi
+  kill -CONT "$idle_pid" 2>/dev/null
+  await_runner "$idle_pid" idle "$dir"
 done
-if kill -STOP "$idle_pid" 2>/dev/null && [ "$(trace_lines "$dir/idle.jsonl")" -lt 1500 ]; then
+if [ "$held" = 1 ]; then
   rm -f "$dir/data/hiscore.dat"  # the window's screen tells a banner by its points from 0
   start_game SDL_AUDIODRIVER=dummy "$dir/orlenvault"
   if to_title && play_to_banner && press_until title 30; then
@@ -163,8 +175,7 @@ if kill -STOP "$idle_pid" 2>/dev/null && [ "$(trace_lines "$dir/idle.jsonl")" -l
   [ "$(best_in_file "$dir")" = "$best_shown" ] ||
     fail "idle runner last: the runner's exit left $(best_in_file "$dir") in the file, not the window's $best_shown"
 else
-  kill -CONT "$idle_pid" 2>/dev/null
-  fail "idle runner last: the runner ended before it could be held"
+  fail "idle runner last: the runner came near its end before it could be held, three times"
 fi
 
 # --- Two runners leave at once, 36 and 81 -----------------------------------

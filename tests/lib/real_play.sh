@@ -53,12 +53,21 @@ press_until() {
   # reader's own awake seconds can take twice as many polls and more.
   for ((polls = (seconds + 15) * 5; polls > 0; polls--)); do
     [ $# -eq 0 ] || timeout 5 xdotool "$@" 2>/dev/null
-    if read -r -t 0.4 -u "${SCREEN[0]}" id status reply; then
+    # Only a whole answer is read: a read with a time limit that runs out
+    # in the middle of a line keeps what it read, and the answer is lost.
+    # The reader writes each answer in one piece, so once a line has begun
+    # to arrive, reading it whole takes no time.
+    if [ -z "${SCREEN[0]:-}" ]; then
+      echo "FAIL: the screen reader stopped" >&2
+      exit 1
+    elif ! read -r -t 0 -u "${SCREEN[0]}"; then
+      sleep 0.4
+    elif read -r -u "${SCREEN[0]}" id status reply; then
       [ "$id" = "$request_id" ] || continue  # the answer to an abandoned wait
       shown=$reply
-      [ "$status" = shown ] || return 1
+      [ "$status" = shown ] || { shown+="; $(game_thread)"; return 1; }
       return 0
-    elif [ $? -le 128 ]; then
+    else
       echo "FAIL: the screen reader stopped" >&2
       exit 1
     fi
@@ -67,8 +76,20 @@ press_until() {
       return 1
     fi
   done
-  shown="the screen reader did not answer"
+  shown="the screen reader did not answer; $(game_thread)"
   return 1
+}
+
+# Where the game's threads stand, for a wait that ran out: a game held in
+# the kernel (the data folder's lock, a disk write, a thread it waits for)
+# says where. The game's own thread comes first.
+game_thread() {
+  local task out=""
+  for task in /proc/"$game_pid"/task/*; do
+    out+=" $(cat "$task/comm" 2>/dev/null):$(awk '{print $3}' "$task/stat" 2>/dev/null)"
+    out+=":$(cat "$task/wchan" 2>/dev/null)"
+  done
+  echo "the game's threads:${out:- none}"
 }
 
 # A copy of the program beside its data in its own folder $1, with no best
@@ -169,6 +190,12 @@ finish() {
     if [ -s "${GAME_SCREEN_LOG:-}" ]; then
       echo "--- the screen reader's last looks:" >&2
       tail -n 6 "$GAME_SCREEN_LOG" >&2
+      # How long the last wait looked: a picture that stood still for long
+      # is a game held up, not a look missed.
+      awk -v id="$(tail -n 1 "$GAME_SCREEN_LOG" | awk '{print $2}')" \
+        '$2 == id { if (n++ == 0) t0 = $1; t1 = $1 }
+         END { printf "--- request %s: %d looks over %.1f s\n", id, n, t1 - t0 }' \
+        "$GAME_SCREEN_LOG" >&2
     fi
     echo "$1: $failures check(s) failed" >&2
     exit 1
