@@ -61,13 +61,9 @@ int32_t suspend_check() {
   if (quit_game || !pf::app_suspended()) return 0;
   const bool held = pf::channel_playing(music_chn);
   if (held) pf::pause_channel(music_chn);
-  while (pf::app_suspended()) {
-    // Closing the game from the background (a signal, the task bar) must
-    // not wait for the window to come back.
-    if (pf::app_terminate()) {
-      quit_game = 1;
-      return 0;
-    }
+  if (pf::wait_while_suspended()) {
+    quit_game = 1;
+    return 0;
   }
   if (held) pf::resume_channel(music_chn);
   return 0;

@@ -104,4 +104,11 @@ bool app_terminate() {
   return asked;
 }
 
+bool wait_while_suspended() {
+  while (app_suspended()) {
+    if (app_terminate()) return true;
+  }
+  return false;
+}
+
 }  // namespace pf

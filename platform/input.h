@@ -40,6 +40,10 @@ float joy_y(int port = 0);  // -1.0 full up .. +1.0 full down
 // request (window close, SIGINT, SIGTERM) is reported once and then cleared.
 bool app_suspended();
 bool app_terminate();
+// Waits while the game is in the background, the back end sleeping its own
+// way meanwhile. True when a close request came in the wait: a game closed
+// from the background (a signal, the task bar) does not wait to come back.
+bool wait_while_suspended();
 
 // Recording a game: from now on the player's input is taken once a frame,
 // and each frame's changes go to `sink` as timeline events. Replaying one:

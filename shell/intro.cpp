@@ -38,9 +38,7 @@ int32_t intro_splash(int32_t offset) {
     pf::flip(-1);
     // In the background the splash just waits; the music plays on. A close
     // request is heard there too.
-    bool closing = false;
-    while (!closing && pf::app_suspended()) closing = pf::app_terminate();
-    if (closing || pf::app_terminate()) {
+    if (pf::wait_while_suspended() || pf::app_terminate()) {
       quit_game = 1;
       break;
     }
