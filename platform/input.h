@@ -2,7 +2,18 @@
 #pragma once
 // Polled keyboard, mouse and joystick. A "hit" query returns the presses
 // counted since the previous query of that input (or the last flush) and
-// clears them. Every query first processes the system's pending events.
+// clears them.
+//
+// When input arrives: every query first brings the input state up to date
+// from its source, and the source decides what is new.
+//  - Live play: the system's pending events, at every query, so the answer
+//    is current.
+//  - Recording: the system's events once a frame, when a presentation
+//    returns (and while the game waits in the background); what they change
+//    is written down as the events of the frame that sees them.
+//  - Replay, and the headless runner's script: the timeline's events of
+//    frame F, delivered once presentation F - 1 has returned (timeline.h).
+// A recording and its replay therefore feed every frame the same input.
 #include <functional>
 #include <vector>
 
