@@ -56,6 +56,11 @@ void on_close_signal(int sig) {
 }  // namespace
 
 void catch_close_signals() {
+  // A write to a display that went away must come back as an error, which
+  // Xlib reports to the game's lost-display exit (best score saved): the
+  // SIGPIPE it raises otherwise ends the game on the spot, nothing saved.
+  // It stays ignored for the rest of the run.
+  std::signal(SIGPIPE, SIG_IGN);
   for (int i = 0; i < signal_count; ++i) {
     if (installed[i]) continue;
     struct sigaction old {};

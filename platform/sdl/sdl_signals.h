@@ -5,6 +5,8 @@
 // and the best score is written. A second signal gives the game one more
 // second to get there (the exit saves first thing), then ends it by that
 // signal, in case the game is not looking; a third ends it at once.
+// SIGPIPE is ignored from then on: a lost display is told by its
+// connection's error, and the game leaves through its lost-display exit.
 
 namespace pf {
 
