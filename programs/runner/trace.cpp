@@ -30,6 +30,17 @@ std::string num(float v) {
   return s;
 }
 
+// "[a, b]", appended piece by piece: GCC 12's optimiser warns wrongly about
+// "[" + std::to_string(a).
+std::string pair_text(int a, int b) {
+  std::string s = "[";
+  s += std::to_string(a);
+  s += ", ";
+  s += std::to_string(b);
+  s += ']';
+  return s;
+}
+
 void field(std::string& out, const char* name, const std::string& value) {
   if (out.size() > 1) out += ", ";
   out += '"';
@@ -73,8 +84,7 @@ std::string trace_line(int frame) {
   std::string cols = "[";
   for (size_t i = 0; i < mtn.size(); ++i) {
     if (i) cols += ", ";
-    cols += mtn[i] ? "[" + std::to_string(mtn[i]->x) + ", " + std::to_string(mtn[i]->h) + "]"
-                   : "[0, 0]";
+    cols += mtn[i] ? pair_text(mtn[i]->x, mtn[i]->h) : "[0, 0]";
   }
   field(out, "mtn", cols + "]");
   field(out, "cloud1_x", num(cloud1_x));
@@ -84,8 +94,7 @@ std::string trace_line(int frame) {
   field(out, "music_lvl", music_lvl);
   // Read without pumping events: the trace must not act as an input query.
   const pf::InputState& in = pf::input_state();
-  field(out, "pointer",
-        "[" + std::to_string(in.pointer_x) + ", " + std::to_string(in.pointer_y) + "]");
+  field(out, "pointer", pair_text(in.pointer_x, in.pointer_y));
   std::string sounds = "[";
   for (const pf::StartedSound& snd : pf::take_started_sounds()) {
     if (snd.name == "music") continue;  // the music has a field of its own
