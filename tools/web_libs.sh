@@ -80,6 +80,16 @@ src="$(fetch_source freetype)"
 echo "web_libs: FreeType" >&2
 # Only the game's own TrueType font is read: no bitmap fonts, no shaping.
 # Its gzip reader takes the zlib above: its own copy would clash with it.
+# Of FreeType's modules the page links only what reads and draws that font:
+# the TrueType driver with its own hinter (the font carries its hinting, as
+# on the desktop, where the other modules are never chosen for it), the
+# font tables and the anti-aliased rasteriser. The other fonts' drivers and
+# the auto-hinter were a third of the page's program.
+cat >"$src/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
 cmake_lib "$src" -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
