@@ -29,7 +29,10 @@ ImageRef create_image(int width, int height, int frames, int flags) {
   img->flags = flags == -1 ? g_auto_flags : flags;
   // A new picture is black: transparent when masked, opaque otherwise.
   const uint32_t fill = (img->flags & img_masked) ? 0u : 0xff000000u;
-  img->frames.assign(frames, std::vector<uint32_t>(static_cast<size_t>(width) * height, fill));
+  // Each frame filled where it lies: a filled prototype copied in would
+  // write every pixel twice, and a full-screen picture is 1.2 MB.
+  img->frames.resize(static_cast<size_t>(frames));
+  for (std::vector<uint32_t>& f : img->frames) f.assign(static_cast<size_t>(width) * height, fill);
   return img;
 }
 
