@@ -36,17 +36,11 @@ fresh_game() {
 
 # name, signals sent a few ms apart, statuses allowed (read from fd 3:
 # nothing in the loop may eat the table)
-# A signal ignored when this script started (nohup ignores hang-ups) stays
-# ignored in the game, which keeps it that way on purpose: nothing to test.
-ignored_here() {
-  local mask number
-  mask=$(awk '/^SigIgn:/ {print $2}' /proc/$$/status)
-  number=$(kill -l "$1")
-  (((16#$mask >> (number - 1)) & 1))
-}
-
 while read -r -u 3 name signals statuses; do
-  if ignored_here "${signals%%,*}"; then
+  # A signal ignored when this script started (nohup ignores hang-ups)
+  # stays ignored in the game, which keeps it that way on purpose: nothing
+  # to test.
+  if ignores_signal $$ "${signals%%,*}"; then
     echo "note: $name: SIG${signals%%,*} is ignored where this test runs; case skipped"
     continue
   fi

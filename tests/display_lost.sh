@@ -42,8 +42,7 @@ for state in play paused; do
   # The first write to the gone server can come before any read notices
   # it: then only a game that ignores SIGPIPE reaches its exit, so the
   # race that loses the best score now and then is checked every time.
-  ignored=$(awk '/^SigIgn:/ {print $2}' /proc/"$game_pid"/status 2>/dev/null)
-  (((16#${ignored:-0} >> ($(kill -l PIPE) - 1)) & 1)) ||
+  ignores_signal "$game_pid" PIPE ||
     fail "$state: the game does not ignore SIGPIPE: a lost display may end it unsaved"
   started=$(date +%s%N)
   stop_process "$xvfb_pid"

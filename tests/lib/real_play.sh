@@ -92,6 +92,13 @@ game_thread() {
   echo "the game's threads:${out:- none}"
 }
 
+# True when process $1 ignores signal $2 (a name such as PIPE or HUP).
+ignores_signal() {
+  local mask
+  mask=$(awk '/^SigIgn:/ {print $2}' /proc/"$1"/status 2>/dev/null)
+  (((16#${mask:-0} >> ($(kill -l "$2") - 1)) & 1))
+}
+
 # A copy of the program beside its data in its own folder $1, with no best
 # score yet: the best score it writes lands there, not in the build folder.
 program_folder() {
