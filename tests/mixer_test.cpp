@@ -586,6 +586,43 @@ TEST(Mixer, PlayingOutSilentlyMovesVoicesAsMixingDoes) {
   }
 }
 
+// A sound decoded for its length alone plays silence, and ends or loops
+// where the same sound with its samples does; while its length is still
+// being found the device does not wait for it.
+TEST(Mixer, AnUnheardSoundIsSilenceThatMovesAsTheHeardOne) {
+  const struct Case {
+    const char* name;
+    bool loop;
+  } cases[] = {{"once", false}, {"loop", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pf::SoundRef heard = make_sound(ramp(1500), 22050, 1, c.loop);
+    auto unheard = std::make_shared<pf::Sound>();
+    unheard->rate = 22050;
+    unheard->channels = 1;
+    unheard->loop = c.loop;
+    unheard->heard = false;
+    unheard->finish_filling(1500);
+    Mixer a, b;
+    const pf::Channel ca = play(a, heard), cb = play(b, unheard);
+    for (const int frames : {1000, 1990, 1000}) {
+      pull(a, frames);
+      for (int16_t v : pull(b, frames)) ASSERT_EQ(v, 0);
+      EXPECT_EQ(a.playing(ca), b.playing(cb)) << frames;
+    }
+  }
+  auto finding = std::make_shared<pf::Sound>();
+  finding->heard = false;
+  finding->start_filling();
+  finding->rate = 44100;
+  finding->channels = 1;
+  finding->filled(500);
+  Mixer m;
+  const pf::Channel ch = play(m, finding);
+  for (int16_t v : pull(m, 2000)) ASSERT_EQ(v, 0);
+  EXPECT_TRUE(m.playing(ch));
+}
+
 // A sound still decoding: a worker fills it from its start while a device
 // pulls the mix. Whatever is there plays exactly as the whole sound would;
 // at the end of it the voice holds its place, and goes on from there once

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_record.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/vorbis_decode.h"
 
@@ -287,6 +288,46 @@ TEST_F(SoundFileTest, AnOpenedSoundThatCannotDecodeSaysSoAndEndsEmpty) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(pf::load_sound(path, 0), nullptr) << "load_sound refuses it at once";
   testing::internal::GetCapturedStderr();
+}
+
+// The runner hears nothing: its sounds decode for their lengths alone, and
+// must end, loop and fail exactly where the sounds a player hears do.
+TEST_F(SoundFileTest, AnUnheardSoundKnowsItsLengthWithoutItsSamples) {
+  const std::string music = write("music.ogg", encode_tone(44100, 2, 30000, {0.3f, 0.3f}));
+  Bytes chained = encode_tone(44100, 1, 8000, {0.5f});
+  const Bytes other = encode_tone(22050, 1, 8000, {0.5f}, 4321);
+  chained.insert(chained.end(), other.begin(), other.end());
+  const std::string broken = write("psgas.ogg", chained);
+  struct Unheard {
+    Unheard() { pf::keep_sound_samples(false); }
+    ~Unheard() { pf::keep_sound_samples(true); }
+  };
+  pf::SoundRef opened, failed;
+  testing::internal::CaptureStderr();
+  {
+    Unheard unheard;
+    opened = pf::open_sound(music, pf::sound_loop);
+    failed = pf::open_sound(broken, 0);
+  }
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(failed, nullptr);
+  wait_whole(*failed);  // decoded after the first
+  const std::string said = testing::internal::GetCapturedStderr();
+  const pf::SoundRef loaded = pf::load_sound(music, pf::sound_loop);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(opened->heard);
+  EXPECT_TRUE(opened->samples.empty());
+  EXPECT_EQ(opened->rate, loaded->rate);
+  EXPECT_EQ(opened->channels, loaded->channels);
+  EXPECT_EQ(opened->frames(), loaded->frames());
+  EXPECT_TRUE(opened->loop);
+  EXPECT_EQ(failed->frames(), 0);
+  EXPECT_NE(said.find(broken + ": chained streams differ in format"), std::string::npos) << said;
+  // Switched back on, sounds keep their samples again.
+  const pf::SoundRef heard = pf::open_sound(music, 0);
+  ASSERT_NE(heard, nullptr);
+  wait_whole(*heard);
+  EXPECT_EQ(heard->samples, loaded->samples);
 }
 
 }  // namespace

@@ -140,6 +140,12 @@ void Mixer::mix_voice(Voice& v, int frames) {
   const Sound& s = *v.sound;
   bool whole = false;
   const int64_t count = s.readable(whole);
+  if (!s.heard) {
+    // No samples to mix: it moves on in silence, or holds its place while
+    // its length is still being found (the device never waits).
+    if (whole) skip_voice(v, frames);
+    return;
+  }
   if (!whole) return mix_partial(v, frames, count);
   if (count == 0) {  // decoding found nothing to play
     v.finished = true;

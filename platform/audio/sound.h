@@ -15,6 +15,10 @@ struct Sound {
   int rate = 0;      // frames a second, the file's own
   int channels = 0;  // 1 (mono) or 2 (stereo, left first)
   bool loop = false;
+  // False for a sound decoded only for its length (keep_sound_samples):
+  // samples stays empty and the mixer plays it as silence. Set before the
+  // sound is shared.
+  bool heard = true;
   std::vector<int16_t> samples;  // interleaved frames
 
   // A sound open_sound gave decodes on a worker and fills from its start.

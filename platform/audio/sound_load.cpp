@@ -2,6 +2,7 @@
 // Loading sound files: the whole file is read and checked, then decoded at
 // once (load_sound) or by one worker thread, the file's sound filling from
 // its start as it decodes (open_sound).
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_record.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/vorbis_decode.h"
 #include "platform/files.h"
@@ -38,6 +40,8 @@ void say_no_sound(const std::string& path, const std::string& why) {
   std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", native_path(path).c_str(),
                why.c_str());
 }
+
+std::atomic<bool> keep_samples{true};
 
 // Readers waiting for more of a sound that decodes hear of each piece here.
 std::mutex progress_lock;
@@ -141,6 +145,10 @@ void Sound::finish_filling(int64_t length) {
   filled(-1);
 }
 
+void keep_sound_samples(bool keep) {
+  keep_samples.store(keep, std::memory_order_relaxed);
+}
+
 SoundRef load_sound(const std::string& path, int flags) {
   SoundRef sound = load_file(
       path, "sound",
@@ -165,6 +173,7 @@ SoundRef open_sound(const std::string& path, int flags) {
   task.sound = std::make_shared<Sound>();
   task.sound->name = base_name(path);
   task.sound->loop = (flags & sound_loop) != 0;
+  task.sound->heard = keep_samples.load(std::memory_order_relaxed);
   task.sound->start_filling();
   task.path = path;
   SoundRef sound = task.sound;

@@ -252,7 +252,7 @@ bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, st
   try {
     sound.rate = static_cast<int>(o.rate);
     sound.channels = o.in_channels == 1 ? 1 : 2;
-    sound.samples.assign(static_cast<size_t>(o.announced) * sound.channels, 0);
+    if (sound.heard) sound.samples.assign(static_cast<size_t>(o.announced) * sound.channels, 0);
   } catch (const std::bad_alloc&) {
     *error = "too long to hold in memory";
     return false;
@@ -262,7 +262,8 @@ bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, st
   const bool read = read_stream(vf, o, error, max_seconds, [&](size_t frames, const int16_t* at) {
     const int64_t n = std::min<int64_t>(static_cast<int64_t>(frames), room - filled);
     longer = n < static_cast<int64_t>(frames);
-    std::copy(at, at + n * sound.channels, sound.samples.data() + filled * sound.channels);
+    if (sound.heard)
+      std::copy(at, at + n * sound.channels, sound.samples.data() + filled * sound.channels);
     filled += n;
     sound.filled(filled);
     return !longer && !stop.load(std::memory_order_relaxed);

@@ -29,7 +29,8 @@ bool ogg_file_intact(const unsigned char* data, size_t size, std::string* error)
 // what it has, once `stop` is set. On a fault (anything decode_vorbis
 // refuses, or more audio than the file announces) false with a reason in
 // *error, the sound left unfinished: the caller says why, then makes it
-// whole and empty (finish_filling(0)).
+// whole and empty (finish_filling(0)). A sound that is not `heard` gets
+// its rate, channels and length alone, decoded just the same.
 struct Sound;
 bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, std::string* error,
                         const std::atomic<bool>& stop, int max_seconds = 300);

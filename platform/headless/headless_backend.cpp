@@ -13,7 +13,15 @@ constexpr size_t frame_size = static_cast<size_t>(screen_w) * screen_h;
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend() : frame_(std::make_shared<std::vector<uint32_t>>(frame_size)) {}
+HeadlessBackend::HeadlessBackend() = default;
+
+const std::vector<uint32_t>& HeadlessBackend::last_frame() const {
+  if (frame_) return *frame_;
+  // Before the first presentation the screen is black; made only if asked,
+  // so a run does not touch another 1.2 MB on its way to its first frame.
+  static const std::vector<uint32_t> black(frame_size);
+  return black;
+}
 
 bool HeadlessBackend::open_display(const std::string& title, std::string*) {
   title_ = title;

@@ -37,7 +37,7 @@ class HeadlessBackend : public Backend {
   // --- What happened ---
   int presentations() const { return presented_; }
   // The frame shown last: 640 x 480 pixels 0x00RRGGBB, rows top first.
-  const std::vector<uint32_t>& last_frame() const { return *frame_; }
+  const std::vector<uint32_t>& last_frame() const;
   bool display_open() const { return display_open_; }
   const std::string& title() const { return title_; }
   bool pointer_hidden() const { return pointer_hidden_; }
@@ -78,7 +78,7 @@ class HeadlessBackend : public Backend {
   std::function<void(int)> hook_;
   // The game's own frame is kept as it was handed over, without a copy
   // (let go before the next is finished, so that the canvas goes on in the
-  // same pixels); any other pixels are copied.
+  // same pixels); any other pixels are copied. None before the first.
   std::shared_ptr<const std::vector<uint32_t>> frame_;
   int64_t clock_ms_ = 0;
   int64_t sound_carry_ = 0;  // thousandths of a sample not yet played out
