@@ -3,6 +3,7 @@
 // a picture is made with flags -1.
 #include "platform/image.h"
 
+#include "platform/map_now.h"
 #include "platform/render/blend.h"
 #include "platform/render/frame_canvas.h"
 
@@ -32,7 +33,12 @@ ImageRef create_image(int width, int height, int frames, int flags) {
   // Each frame filled where it lies: a filled prototype copied in would
   // write every pixel twice, and a full-screen picture is 1.2 MB.
   img->frames.resize(static_cast<size_t>(frames));
-  for (std::vector<uint32_t>& f : img->frames) f.assign(static_cast<size_t>(width) * height, fill);
+  const size_t texels = static_cast<size_t>(width) * height;
+  for (std::vector<uint32_t>& f : img->frames) {
+    f.reserve(texels);
+    map_now(f.data(), texels * sizeof(uint32_t));
+    f.assign(texels, fill);
+  }
   return img;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/map_now.h"
 #include "platform/render/canvas.h"
 #include "platform/render/picture_cache.h"
 #include "platform/render/tile_mix.h"
@@ -37,9 +38,12 @@ constexpr uint64_t kBlack = 0;
 }  // namespace
 
 Canvas::Canvas()
-    : buf_(std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height, 0)),
-      px_(buf_->data()),
-      marks_(height, kRowReady) {
+    : buf_(std::make_shared<std::vector<uint32_t>>()), marks_(height, kRowReady) {
+  constexpr size_t pixels = static_cast<size_t>(width) * height;
+  buf_->reserve(pixels);
+  map_now(buf_->data(), pixels * sizeof(uint32_t));
+  buf_->assign(pixels, 0);
+  px_ = buf_->data();
   std::fill(std::begin(want_), std::end(want_), kBlack);
   std::fill(std::begin(held_), std::end(held_), kBlack);
   drawings_.reserve(4096);

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Large buffers about to be written whole (a frame, a full-screen picture):
+// the system maps all their pages in one call rather than one fault at the
+// first write to each. On the virtual machines the game was measured on a
+// fault costs about 10 microseconds, and a 640x480 frame has 300 pages.
+#include <cstddef>
+
+namespace pf {
+
+// Maps the whole pages inside [p, p + bytes) now, where the system can
+// (Linux); elsewhere, or if it refuses, the pages come at first write as
+// always. Changes no byte.
+void map_now(void* p, size_t bytes);
+
+}  // namespace pf
