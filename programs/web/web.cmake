@@ -37,6 +37,53 @@ foreach(name IN LISTS OV_WEB_SOUNDS)
   list(APPEND OV_WEB_SOUND_ARGS "SHELL:--preload-file ${file}@/orlenvault/share/games/orlenvault/${name}.ogg")
 endforeach()
 
+# Asyncify rewrites every function that may be on the stack when the game
+# waits, and it must assume that any call through a pointer (a virtual
+# method, a callback) may lead to a wait: left alone, it rewrites most of the
+# libraries too, a third of the program. These never wait: the libraries
+# never call back into the game, and the renderer only draws. The game, the
+# platform's other parts and the back end stay under Asyncify's own
+# analysis, so a new wait anywhere in them is found by itself. A name here
+# that is wrong makes the page stop with an "unreachable" error at its first
+# wait, which the page test shows. Patterns are the wasm's readable names
+# ("*" any text).
+set(OV_WEB_NEVER_WAIT
+  # zlib, libpng
+  "inflate*" "png_*"
+  # FreeType: its public and internal functions and the TrueType driver's
+  "FT_*" "ft_*" "tt_*" "TT_*" "sfnt_*" "raccess_*" "gray_*" "Ins_*" "Move_CVT*" "Write_CVT*"
+  "Compute_Point_Displacement" "Update_Max" "IsMacResource" "load_truetype_glyph"
+  "load_post_names" "open_face*" "destroy_face" "get_win_string" "memory_stream_close"
+  "byn-split-outlined-A$FT_*"
+  # libvorbis and vorbisfile
+  "vorbis_*" "mapping0_*" "floor0_*" "floor1_*" "res0_*" "res1_*" "res2_*" "_01inverse"
+  "_fetch_*" "_get_next_page" "_get_prev_page_serial" "_initial_pcmoffset"
+  "_bisect_forward_serialno" "noise_normalize" "ov_clear" "ov_read"
+  # the C library's formatting, scanning, stdio and sorting (fsync waits: not here)
+  "__floatscan" "__fwritex" "__overflow" "__shgetc" "__toread" "__vfprintf_internal" "fclose"
+  "fflush" "fiprintf" "fread" "fwrite" "fmt_fp" "do_putc" "out" "pad" "pop_arg" "printf_core"
+  "qsort" "sift" "trinkle" "scanexp" "snprintf" "sscanf" "strtof" "strtox" "vsnprintf"
+  "vsscanf"
+  # the C++ library's streams, locales, strings, smart pointers and vectors,
+  # and its run time (std::function stays: the page's save hook is one)
+  "std::__2::basic_*" "std::__2::num_*" "std::__2::__num_*" "std::__2::money*"
+  "std::__2::__money*" "std::__2::time_*" "std::__2::__time_*" "std::__2::locale*"
+  "std::__2::ios_base*" "std::__2::ctype*" "std::__2::numpunct*" "std::__2::collate*"
+  "std::__2::messages*" "std::__2::codecvt*" "std::__2::istreambuf*" "std::__2::ostreambuf*"
+  "std::__2::to_string*" "std::__2::__shared_weak_count*" "std::__2::__shared_ptr*"
+  "std::__2::shared_ptr*" "std::__2::unique_ptr*" "std::__2::vector*" "std::terminate*"
+  "virtual thunk to std::*" "bool std::*" "int std::*" "void std::*" "double std::*"
+  "float std::*" "long double std::*" "__cxxabiv1::*" "__dynamic_cast" "__cxa_*"
+  "operator new*" "__cxx_global_array_dtor*" "__wasm_call_ctors" "dynCall_*" "legalstub*"
+  # the calls libpng's error jumps make through JavaScript
+  "invoke_*"
+  # the renderer
+  "pf::render::*")
+list(JOIN OV_WEB_NEVER_WAIT "\n" OV_WEB_NEVER_WAIT_TEXT)
+set(OV_WEB_NEVER_WAIT_FILE ${PROJECT_BINARY_DIR}/never_wait.txt)
+# Written only when the list changes, so that the program is linked again then.
+file(GENERATE OUTPUT ${OV_WEB_NEVER_WAIT_FILE} CONTENT "${OV_WEB_NEVER_WAIT_TEXT}\n")
+
 set(OV_WEB_JS ${OV_WEB_DIR}/web_library.js ${OV_WEB_DIR}/web_pre.js)
 target_link_options(orlenvault PRIVATE
   -sENVIRONMENT=web
@@ -44,6 +91,7 @@ target_link_options(orlenvault PRIVATE
   # the desktop; Asyncify lets those waits return to the browser.
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['ov_wait_frame','ov_wait_input','ov_hold_frame','ov_read_player_files']"
+  "-sASYNCIFY_REMOVE=@${OV_WEB_NEVER_WAIT_FILE}"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
@@ -52,7 +100,8 @@ target_link_options(orlenvault PRIVATE
   "SHELL:--js-library ${OV_WEB_DIR}/web_library.js"
   "SHELL:--pre-js ${OV_WEB_DIR}/web_pre.js"
   ${OV_WEB_SOUND_ARGS})
-set_property(TARGET orlenvault APPEND PROPERTY LINK_DEPENDS ${OV_WEB_JS} ${OV_WEB_SOUND_FILES})
+set_property(TARGET orlenvault APPEND PROPERTY LINK_DEPENDS ${OV_WEB_JS} ${OV_WEB_SOUND_FILES}
+  ${OV_WEB_NEVER_WAIT_FILE})
 
 # The page, the sound worklet, the page's icon and the licence its footer
 # links to sit beside the program; the page says the project's version.
