@@ -21,7 +21,7 @@
 //  - nothing is written to a browser's console as an error.
 // Usage: node page_test.mjs PAGE_DIR RUNNER GAME_DIR CHROMIUM WORK_DIR FIREFOX DISPLAY
 import { execFileSync } from 'node:child_process';
-import { readFileSync, existsSync } from 'node:fs';
+import { readFileSync, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -105,7 +105,17 @@ const server = createServer((req, res) => {
     res.end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+  // Its Last-Modified lets a browser keep the files and ask again with
+  // If-Modified-Since, so that a reload finds them in the browser's cache.
+  const modified = new Date(Math.floor(statSync(file).mtimeMs / 1000) * 1000);
+  const since = Date.parse(req.headers['if-modified-since'] ?? '');
+  if (!Number.isNaN(since) && modified.getTime() <= since) {
+    res.writeHead(304);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                       'Last-Modified': modified.toUTCString() });
   res.end(readFileSync(file));
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
@@ -213,7 +223,8 @@ async function chromiumDesktop(browser) {
   // 1. The intro and the title, frame for frame.
   const started = Date.now();
   await checkFrames(page, 'Chromium', frames);
-  figures.push(`time to the first frame: ${Math.round(await page.eval('orlenvault.firstFrameMs'))} ms after the page opened`);
+  // A measure, never a check: the machine may be loaded.
+  figures.push(`time to the first frame, browser cache empty: ${Math.round(await page.eval('orlenvault.firstFrameMs'))} ms after the page opened`);
   check('the page is titled with the game\'s caption', (await page.eval('document.title')) === 'Orlenvault');
   check('no sound before the player acts', (await page.eval('orlenvault.soundRunning')) === false);
   // The picture as large as the page allows at 4:3, centred, its pixels
@@ -287,6 +298,8 @@ async function chromiumDesktop(browser) {
 
   // 3. The best score over a reload.
   const best = await bestSurvivesReload(page, 'Chromium');
+  // The reload found the page's files in the browser's cache.
+  figures.push(`time to the first frame, browser cache warm: ${Math.round(await page.eval('orlenvault.firstFrameMs'))} ms after the page opened`);
   const file = await page.eval('Array.from(orlenvault.playerFile("hiscore.dat") || [])');
   check('the best-score file holds it as on the desktop (4 bytes, low first)',
         file.length === 4 && (file[0] | file[1] << 8 | file[2] << 16 | file[3] << 24) === best,
