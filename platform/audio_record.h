@@ -27,10 +27,12 @@ std::vector<StartedSound> take_started_sounds();
 void run_sound_without_device(int64_t frames);
 
 // Off where nothing ever pulls the mixer (the headless runner): sounds that
-// open_sound opens from then on are decoded only to learn their length,
-// which is all run_sound_without_device needs, and keep no samples: the
-// music's 2.7 MB never fills. They end, loop and fail just as they would
-// with their samples; mixed, they give silence. On from the start.
+// open_sound opens from then on are checked as always, but not decoded:
+// their length, all run_sound_without_device needs, is read from the
+// stream, and they keep no samples (the music's 2.7 MB, and the worker's
+// decoding, are spared). A file refused before decoding is refused the
+// same; damage only decoding would find goes unseen. Mixed, such a sound
+// gives silence. On from the start.
 void keep_sound_samples(bool keep);
 
 }  // namespace pf

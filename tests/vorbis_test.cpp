@@ -290,9 +290,10 @@ TEST_F(SoundFileTest, AnOpenedSoundThatCannotDecodeSaysSoAndEndsEmpty) {
   testing::internal::GetCapturedStderr();
 }
 
-// The runner hears nothing: its sounds decode for their lengths alone, and
-// must end, loop and fail exactly where the sounds a player hears do.
-TEST_F(SoundFileTest, AnUnheardSoundKnowsItsLengthWithoutItsSamples) {
+// The runner hears nothing: its sounds are opened for their lengths alone,
+// which must be the lengths decoding gives; a file refused before decoding
+// is refused there too, with its line.
+TEST_F(SoundFileTest, AnUnheardSoundHasTheLengthDecodingGivesWithoutItsSamples) {
   const std::string music = write("music.ogg", encode_tone(44100, 2, 30000, {0.3f, 0.3f}));
   Bytes chained = encode_tone(44100, 1, 8000, {0.5f});
   const Bytes other = encode_tone(22050, 1, 8000, {0.5f}, 4321);
@@ -310,8 +311,7 @@ TEST_F(SoundFileTest, AnUnheardSoundKnowsItsLengthWithoutItsSamples) {
     failed = pf::open_sound(broken, 0);
   }
   ASSERT_NE(opened, nullptr);
-  ASSERT_NE(failed, nullptr);
-  wait_whole(*failed);  // decoded after the first
+  EXPECT_EQ(failed, nullptr);
   const std::string said = testing::internal::GetCapturedStderr();
   const pf::SoundRef loaded = pf::load_sound(music, pf::sound_loop);
   ASSERT_NE(loaded, nullptr);
@@ -321,8 +321,22 @@ TEST_F(SoundFileTest, AnUnheardSoundKnowsItsLengthWithoutItsSamples) {
   EXPECT_EQ(opened->channels, loaded->channels);
   EXPECT_EQ(opened->frames(), loaded->frames());
   EXPECT_TRUE(opened->loop);
-  EXPECT_EQ(failed->frames(), 0);
+  EXPECT_TRUE(opened->whole());
   EXPECT_NE(said.find(broken + ": chained streams differ in format"), std::string::npos) << said;
+  // The game's own files, where the runner's timing rests on it.
+  for (const char* name : {"expld", "flyin", "dbomb", "start", "dmond", "psgas", "music"}) {
+    const std::string path = std::string(OV_BINARY_DIR "/data/") + name + ".ogg";
+    pf::SoundRef measured;
+    {
+      Unheard unheard;
+      measured = pf::open_sound(path, 0);
+    }
+    const pf::SoundRef decoded = pf::load_sound(path, 0);
+    ASSERT_NE(measured, nullptr) << name;
+    ASSERT_NE(decoded, nullptr) << name;
+    EXPECT_EQ(measured->frames(), decoded->frames()) << name;
+    EXPECT_EQ(measured->rate, decoded->rate) << name;
+  }
   // Switched back on, sounds keep their samples again.
   const pf::SoundRef heard = pf::open_sound(music, 0);
   ASSERT_NE(heard, nullptr);

@@ -15,9 +15,8 @@ struct Sound {
   int rate = 0;      // frames a second, the file's own
   int channels = 0;  // 1 (mono) or 2 (stereo, left first)
   bool loop = false;
-  // False for a sound decoded only for its length (keep_sound_samples):
-  // samples stays empty and the mixer plays it as silence. Set before the
-  // sound is shared.
+  // False for a sound opened for its length alone (keep_sound_samples):
+  // samples stays empty and the mixer plays it as silence.
   bool heard = true;
   std::vector<int16_t> samples;  // interleaved frames
 

@@ -173,7 +173,14 @@ SoundRef open_sound(const std::string& path, int flags) {
   task.sound = std::make_shared<Sound>();
   task.sound->name = base_name(path);
   task.sound->loop = (flags & sound_loop) != 0;
-  task.sound->heard = keep_samples.load(std::memory_order_relaxed);
+  if (!keep_samples.load(std::memory_order_relaxed)) {
+    // Its length is all anyone will ask of it: read from the stream, here.
+    task.sound->heard = false;
+    if (measure_vorbis(*task.sound, task.bytes.data(), task.bytes.size(), &why))
+      return task.sound;
+    say_no_sound(path, why);
+    return nullptr;
+  }
   task.sound->start_filling();
   task.path = path;
   SoundRef sound = task.sound;

@@ -252,7 +252,7 @@ bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, st
   try {
     sound.rate = static_cast<int>(o.rate);
     sound.channels = o.in_channels == 1 ? 1 : 2;
-    if (sound.heard) sound.samples.assign(static_cast<size_t>(o.announced) * sound.channels, 0);
+    sound.samples.assign(static_cast<size_t>(o.announced) * sound.channels, 0);
   } catch (const std::bad_alloc&) {
     *error = "too long to hold in memory";
     return false;
@@ -262,8 +262,7 @@ bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, st
   const bool read = read_stream(vf, o, error, max_seconds, [&](size_t frames, const int16_t* at) {
     const int64_t n = std::min<int64_t>(static_cast<int64_t>(frames), room - filled);
     longer = n < static_cast<int64_t>(frames);
-    if (sound.heard)
-      std::copy(at, at + n * sound.channels, sound.samples.data() + filled * sound.channels);
+    std::copy(at, at + n * sound.channels, sound.samples.data() + filled * sound.channels);
     filled += n;
     sound.filled(filled);
     return !longer && !stop.load(std::memory_order_relaxed);
@@ -276,6 +275,18 @@ bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, st
     return false;
   }
   sound.finish_filling(filled);
+  return true;
+}
+
+bool measure_vorbis(Sound& sound, const unsigned char* data, size_t size, std::string* error,
+                    int max_seconds) {
+  MemoryFile source{data, size, 0};
+  OpenVorbis vf;
+  Opened o;
+  if (!open_stream(vf, source, o, error, max_seconds)) return false;
+  sound.rate = static_cast<int>(o.rate);
+  sound.channels = o.in_channels == 1 ? 1 : 2;
+  sound.finish_filling(o.announced);
   return true;
 }
 

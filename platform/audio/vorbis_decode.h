@@ -29,10 +29,18 @@ bool ogg_file_intact(const unsigned char* data, size_t size, std::string* error)
 // what it has, once `stop` is set. On a fault (anything decode_vorbis
 // refuses, or more audio than the file announces) false with a reason in
 // *error, the sound left unfinished: the caller says why, then makes it
-// whole and empty (finish_filling(0)). A sound that is not `heard` gets
-// its rate, channels and length alone, decoded just the same.
+// whole and empty (finish_filling(0)).
 struct Sound;
 bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, std::string* error,
                         const std::atomic<bool>& stop, int max_seconds = 300);
+
+// For a sound nobody will hear: opens the stream with the checks
+// decode_vorbis_into makes before its first sample (format, chained
+// streams alike, length limit) and makes the sound whole with its rate,
+// channels and the length the stream announces, no samples. The stream's
+// last page gives that length: for a stream that decodes it is the length
+// decoding gives. False with a reason in *error.
+bool measure_vorbis(Sound& sound, const unsigned char* data, size_t size, std::string* error,
+                    int max_seconds = 300);
 
 }  // namespace pf
