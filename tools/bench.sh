@@ -15,8 +15,8 @@
 # The busy frame and the peer run by turns, ROUNDS times each, so a busy
 # machine slows both alike; the ratio is of their medians. Each mode's figure
 # is the median and the mean frame of one run, in processor time, and the
-# whole process's processor time over its frames, each over the fill (see
-# tools/mode_rate.cpp).
+# whole process's processor time over its frames in a second run that does
+# not time each frame, each over the fill (see tools/mode_rate.cpp).
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -77,9 +77,14 @@ for mode in intro title play pause; do
   rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
   line=$(cd "$run" && "$build/tools/mode_rate" "$mode" "$frames")
   echo "  $line"
-  echo "$line" | tr ' ' '\n' | awk -F= '{v[$1] = $2} END {
-    printf "  %s: fill %s us; median frame %s fills, mean %s, whole process %s\n",
-      v["mode"], v["fill_us"], v["ratio"], v["mean_ratio"], v["whole_ratio"]}'
+  rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
+  whole=$(cd "$run" && "$build/tools/mode_rate" --whole "$mode" "$frames")
+  echo "  $whole"
+  echo "$line $whole" | tr ' ' '\n' | awk -F= '
+    $1 == "fill_us" { fills[++n] = $2 }
+    { v[$1] = $2 } END {
+    printf "  %s: fill %s us; median frame %s fills, mean %s; whole process %s (fill %s us)\n",
+      v["mode"], fills[1], v["ratio"], v["mean_ratio"], v["whole_ratio"], fills[2]}'
 done
 
 # Whole runs of one frame: start-up, the first frame and the way out.

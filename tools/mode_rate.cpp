@@ -6,7 +6,7 @@
 // included, from one presentation to the next; only frames that begin and
 // end in the mode asked for count, so start-up and the other modes stay out.
 //
-//   mode_rate intro|title|play|pause FRAMES
+//   mode_rate [--whole] intro|title|play|pause FRAMES
 //
 // Run it from a folder that holds data/. Prints one line:
 //   mode=M frames=N mean_us=X median_us=Y cpu_us=C cpu_mean_us=A fps=Z realtime=R
@@ -20,6 +20,12 @@
 // median processor time of writing every pixel of one 640x480 frame once,
 // timed in the same process before and after the game; the ratios are
 // cpu_us, cpu_mean_us and whole_us over it.
+//
+// Timing each frame costs two system calls a frame (a thread's processor
+// clock is no cheaper to read), which the whole process pays too. With
+// --whole the same game is played without them, and the line holds only
+// mode, frames, whole_us, fill_us, whole_ratio and peak_kb: the whole
+// process's figure, free of the timer.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -120,10 +126,12 @@ struct Pilot {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool whole_only = argc == 4 && std::strcmp(argv[1], "--whole") == 0;
+  if (whole_only) ++argv, --argc;
   const int want = argc == 3 ? mode_number(argv[1]) : -1;
   int frames = 0;
   if (want < 0 || pf::read_int(argv[2], 3, INT_MAX, frames) != pf::NumberRead::ok) {
-    std::fprintf(stderr, "usage: mode_rate intro|title|play|pause FRAMES\n");
+    std::fprintf(stderr, "usage: mode_rate [--whole] intro|title|play|pause FRAMES\n");
     return 2;
   }
   // The yardstick, half of it before the game and half after.
@@ -145,6 +153,10 @@ int main(int argc, char** argv) {
   double last_cpu = 0;
   int last_mode = -1;
   backend.on_present([&](int n) {
+    if (whole_only) {
+      pilot.presented(n);
+      return;
+    }
     const Clock::time_point now = Clock::now();
     const double cpu_now = cpu_us();
     if (n > 1 && last_mode == want && game_mode == want) {
@@ -161,6 +173,13 @@ int main(int argc, char** argv) {
   const double whole = (process_cpu_us() - process_start) / double(backend.presentations());
   for (int i = 0; i < 100; ++i) fills.push_back(time_fill(fill_frame));
   const double fill = median_of(fills);
+  if (whole_only) {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("mode=%s frames=%d whole_us=%.1f fill_us=%.1f whole_ratio=%.2f peak_kb=%ld\n",
+                argv[1], backend.presentations(), whole, fill, whole / fill, ru.ru_maxrss);
+    return status;
+  }
   if (times.empty()) {
     std::fprintf(stderr, "mode_rate: the game never stayed in mode %s\n", argv[1]);
     return 1;
