@@ -48,8 +48,10 @@ echo "web_libs: fetching the sources" >&2
 debian_source_setup "$work"
 
 # --- Building ----------------------------------------------------------------
-# Size over speed for the decoders; the game's own code is what runs every frame.
-export CFLAGS="-O2"
+# Size over speed for the decoders: they run as a sound or a picture opens,
+# and the page is downloaded before it plays; the game's own code is what
+# runs every frame.
+export CFLAGS="-Os"
 jobs=2
 cmake_lib() {
   local src="$1"
@@ -85,6 +87,22 @@ echo "web_libs: FreeType" >&2
 # on the desktop, where the other modules are never chosen for it), the
 # font tables and the anti-aliased rasteriser. The other fonts' drivers and
 # the auto-hinter were a third of the page's program.
+# Nor does the page build what the game's font does not hold or the game
+# never asks for: the Mac's resource forks, font variations, embedded and
+# colour bitmaps, SVG glyphs, glyph and table names, BDF properties, fonts
+# loaded piece by piece. The font's own outlines and hinting, and so the
+# drawn glyphs, stay the desktop's.
+options="$src/include/freetype/config/ftoption.h"
+for option in FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK \
+    FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG FT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+    FT_CONFIG_OPTION_ADOBE_GLYPH_LIST TT_CONFIG_OPTION_EMBEDDED_BITMAPS \
+    TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_SFNT_NAMES \
+    TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF; do
+  # Off already, or on here; a name FreeType does not know is a mistake.
+  grep -Eq "^(/\* *)?#define $option( *\*/)?\$" "$options" ||
+    { echo "web_libs: FreeType's ftoption.h has no $option" >&2; exit 1; }
+  sed -i "s/^#define $option\$/\/* #undef $option *\//" "$options"
+done
 cat >"$src/include/freetype/config/ftmodule.h" <<'MODULES'
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )

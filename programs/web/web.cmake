@@ -51,9 +51,8 @@ set(OV_WEB_NEVER_WAIT
   # zlib, libpng
   "inflate*" "png_*"
   # FreeType: its public and internal functions and the TrueType driver's
-  "FT_*" "ft_*" "tt_*" "TT_*" "sfnt_*" "raccess_*" "gray_*" "Ins_*" "Move_CVT*" "Write_CVT*"
-  "Compute_Point_Displacement" "Update_Max" "IsMacResource" "load_truetype_glyph"
-  "load_post_names" "open_face*" "destroy_face" "get_win_string" "memory_stream_close"
+  "FT_*" "ft_*" "tt_*" "TT_*" "sfnt_*" "gray_*" "Ins_*" "Move_CVT*" "Write_CVT*"
+  "Compute_Point_Displacement" "Update_Max" "load_truetype_glyph" "open_face*" "destroy_face"
   "byn-split-outlined-A$FT_*"
   # libvorbis and vorbisfile
   "vorbis_*" "mapping0_*" "floor0_*" "floor1_*" "res0_*" "res1_*" "res2_*" "_01inverse"
