@@ -39,6 +39,8 @@ for tool in Xvfb openbox xdotool; do
   command -v "$tool" >/dev/null || missing "$tool is not installed"
 done
 command -v node >/dev/null || missing "node is not installed"
+# The page's build shortens its JavaScript with Debian's terser.
+[ -f /usr/share/nodejs/terser/package.json ] || missing "node-terser is not installed"
 [ -f "$page/orlenvault.wasm" ] || missing "build-web/ is not built"
 [ -x "$build/orlenvault-headless" ] || missing "no headless runner in $build"
 

@@ -33,9 +33,10 @@ AUTOPKGTEST_PACKAGES=(autopkgtest)
 # tools/bench.sh: the peer benchmark draws with pixman and a DejaVu font;
 # /usr/bin/time gives the runner's peak memory.
 BENCH_PACKAGES=(libpixman-1-dev fonts-dejavu-core time)
-# The web page (tools/build_web.sh): Debian's emscripten, and apt-get
-# source's unpacking (dpkg-dev) for the libraries built for it.
-WEB_PACKAGES=(emscripten dpkg-dev cmake pkg-config python3)
+# The web page (tools/build_web.sh): Debian's emscripten, apt-get source's
+# unpacking (dpkg-dev) for the libraries built for it, and terser, which
+# shortens the names in the page's JavaScript.
+WEB_PACKAGES=(emscripten dpkg-dev cmake pkg-config python3 node-terser)
 # Its test in real browsers, driven from Node.js: Debian's Chromium (also as
 # a phone, in its mobile emulation) and Firefox ESR, which runs in a virtual
 # X server under a window manager that gives it the focus.

@@ -93,6 +93,8 @@ target_link_options(orlenvault PRIVATE
   "-sASYNCIFY_REMOVE=@${OV_WEB_NEVER_WAIT_FILE}"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
+  # The small allocator: the game allocates little once it runs.
+  -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_ov_mix','_ov_play_out','_ov_sound_rate','_ov_test_state']"
   -lidbfs.js
@@ -101,6 +103,12 @@ target_link_options(orlenvault PRIVATE
   ${OV_WEB_SOUND_ARGS})
 set_property(TARGET orlenvault APPEND PROPERTY LINK_DEPENDS ${OV_WEB_JS} ${OV_WEB_SOUND_FILES}
   ${OV_WEB_NEVER_WAIT_FILE})
+# A fifth off the JavaScript's size (tools/packages.sh installs node-terser).
+add_custom_command(TARGET orlenvault POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+    node ${PROJECT_SOURCE_DIR}/programs/web/shorten_names.js $<TARGET_FILE:orlenvault>
+  COMMENT "Shortening the page's JavaScript names"
+  VERBATIM)
 
 # The page, the sound worklet, the page's icon and the licence its footer
 # links to sit beside the program; the page says the project's version.
