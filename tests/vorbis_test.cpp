@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/audio_record.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/vorbis_decode.h"
+#include "platform/audio_record.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/audio_record.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/vorbis_decode.h"
+#include "platform/audio_record.h"
 #include "platform/files.h"
 #include "platform/load_file.h"
 
@@ -176,8 +176,7 @@ SoundRef open_sound(const std::string& path, int flags) {
   if (!keep_samples.load(std::memory_order_relaxed)) {
     // Its length is all anyone will ask of it: read from the stream, here.
     task.sound->heard = false;
-    if (measure_vorbis(*task.sound, task.bytes.data(), task.bytes.size(), &why))
-      return task.sound;
+    if (measure_vorbis(*task.sound, task.bytes.data(), task.bytes.size(), &why)) return task.sound;
     say_no_sound(path, why);
     return nullptr;
   }
