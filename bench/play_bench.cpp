@@ -124,4 +124,23 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame again and again as the game draws it, its tiles kept:
+// nothing differs from the frame before, so this is what every frame of
+// play pays to say what it draws, the mountain's thousand blocks first.
+void BM_PlayFrameAgain(benchmark::State& state) {
+  static const PlayState dig = mid_dig();
+  pf::frame_canvas().set_whole_frames(false);
+  dig.put_back();
+  play_frame();
+  benchmark::DoNotOptimize(pf::frame_pixels()[640 * 240 + 320]);
+  for (auto _ : state) {
+    dig.put_back();
+    play_frame();
+    benchmark::DoNotOptimize(pf::frame_pixels()[640 * 240 + 320]);
+    benchmark::ClobberMemory();
+  }
+  state.counters["tiles_drawn"] = pf::frame_canvas().tiles_drawn();
+}
+BENCHMARK(BM_PlayFrameAgain)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
