@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/best_score.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -63,6 +65,12 @@ int32_t write_higher(bool always) {
   const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                   static_cast<unsigned char>(v >> 16),
                                   static_cast<unsigned char>(v >> 24)};
+  // A file that is already those four bytes stays as it is: a run that
+  // beat nothing costs no write and no wait for the disk.
+  std::vector<unsigned char> now;
+  if (kind == pf::path_file && pf::read_all(score_path(), now, sizeof bytes) &&
+      std::equal(now.begin(), now.end(), bytes, bytes + sizeof bytes))
+    return 0;
   // Written aside and renamed over the old file: a run that dies mid-write
   // leaves the old score whole.
   if (!pf::replace_file(score_path(), bytes, 4, &error)) not_saved(error);

@@ -262,9 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       {},
                       true},
+        // A file that needs rewriting (six bytes) in a folder that takes none.
         ScoreFileCase{"ReadOnlyDataFolder",
                       [](const fs::path& d) {
-                        write_bytes(d / "data/hiscore.dat", score_12345);
+                        write_bytes(d / "data/hiscore.dat", {0x39, 0x30, 0, 0, 0xAA, 0xBB});
                         fs::permissions(d / "data", fs::perms::owner_read | fs::perms::owner_exec);
                       },
                       12345,
@@ -274,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         // The write itself fails: the old score stays whole, no new file stays.
         ScoreFileCase{"WriteFails",
-                      [](const fs::path& d) { write_bytes(d / "data/hiscore.dat", score_12345); },
+                      [](const fs::path& d) {
+                        write_bytes(d / "data/hiscore.dat", {0x39, 0x30, 0, 0, 0xAA, 0xBB});
+                      },
                       12345,
                       12345,
                       {},
@@ -282,5 +285,20 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       true}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// A file that already holds the run's best as its four bytes is not
+// written again: the same file stays, and nothing waits for the disk.
+TEST_F(ScoreFileTest, AFileThatAlreadySaysTheBestStaysAsItIs) {
+  write_bytes(dir_ / "data/hiscore.dat", score_12345);
+  struct stat before {};
+  ASSERT_EQ(::stat((dir_ / "data/hiscore.dat").c_str(), &before), 0);
+  const RunResult run = run_headless({.input = "2 key 27\n3 mouse 1\n", .frames = 5, .dir = dir_});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  struct stat after {};
+  ASSERT_EQ(::stat((dir_ / "data/hiscore.dat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+  const std::string file = read_text(dir_ / "data" / "hiscore.dat");
+  EXPECT_EQ(Bytes(file.begin(), file.end()), score_12345);
+}
 
 }  // namespace

@@ -87,18 +87,24 @@ for mode in intro title play pause; do
       v["mode"], fills[1], v["ratio"], v["mean_ratio"], v["whole_ratio"], fills[2]}'
 done
 
-# Whole runs of one frame: start-up, the first frame and the way out.
-echo "== orlenvault-headless --frames 1, whole process (5 runs; median)"
-walls=() cpus=()
+# Whole runs of one frame: start-up, the first frame and the way out. A
+# player's first run makes the best score and settings files (and waits for
+# the disk to hold them); every later run finds them as it leaves them.
+echo "== orlenvault-headless --frames 1, whole process (5 runs each; median)"
 TIMEFORMAT='%3R %3U %3S'
-for _ in 1 2 3 4 5; do
-  rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
-  t=$( { time "$build/orlenvault-headless" --dir "$run" --frames 1 >/dev/null 2>&1; } 2>&1)
-  walls+=("$(echo "$t" | awk '{printf "%.0f", $1 * 1000}')")
-  cpus+=("$(echo "$t" | awk '{printf "%.0f", ($2 + $3) * 1000}')")
+for files in first later; do
+  walls=() cpus=()
+  for _ in 1 2 3 4 5; do
+    if [ "$files" = first ]; then
+      rm -f "$run/data/hiscore.dat" "$run/data/settings.txt"
+    fi
+    t=$( { time "$build/orlenvault-headless" --dir "$run" --frames 1 >/dev/null 2>&1; } 2>&1)
+    walls+=("$(echo "$t" | awk '{printf "%.0f", $1 * 1000}')")
+    cpus+=("$(echo "$t" | awk '{printf "%.0f", ($2 + $3) * 1000}')")
+  done
+  printf '  %s run: %s ms wall, %s ms processor time\n' "$files" \
+    "$(printf '%s\n' "${walls[@]}" | median)" "$(printf '%s\n' "${cpus[@]}" | median)"
 done
-printf '  %s ms wall, %s ms processor time\n' "$(printf '%s\n' "${walls[@]}" | median)" \
-  "$(printf '%s\n' "${cpus[@]}" | median)"
 
 # Through every mode once, so the pictures each keeps are all in memory.
 echo "== orlenvault-headless, $frames frames from start: intro, title, play, pause, title..."
