@@ -27,7 +27,8 @@ stop_process() {
       kill -KILL "$p" 2>/dev/null
     fi
   fi
-  wait "$p" 2>/dev/null
+  # Its status is the signal's: no failure for a caller under `set -e`.
+  wait "$p" 2>/dev/null || true
   return 0
 }
 
