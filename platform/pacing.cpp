@@ -4,8 +4,7 @@
 namespace pf {
 
 bool VsyncMeasure::done() const {
-  if (at_60_hz() || presents_ >= max_measured_presents || quick_in_row_ >= max_quick_presents)
-    return true;
+  if (at_60_hz() || presents_ >= max_measured_presents) return true;
   // Measuring takes at most a second: a presentation that would, at the
   // pace of the last, end past it is not begun. The first is always shown.
   return presents_ > 0 && (last_ - start_) + last_interval_ > 1000.0;
@@ -18,7 +17,6 @@ void VsyncMeasure::presented(double now) {
   // 1000 / 60 in whole milliseconds is 16; one either side is still 60 Hz.
   const bool good = last_interval_ >= 15.0 && last_interval_ <= 17.0;
   good_in_row_ = good ? good_in_row_ + 1 : 0;
-  quick_in_row_ = last_interval_ < quick_present_ms ? quick_in_row_ + 1 : 0;
 }
 
 void FramePacer::pace_by_clock(int64_t start_ms) {

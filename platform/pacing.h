@@ -13,14 +13,6 @@ namespace pf {
 // mean vsync does not wait at all (and a clock that stands still cannot keep
 // the opening measuring forever).
 constexpr int max_measured_presents = 1000;
-// A vsync that does not wait shows itself long before that: this many
-// presentations in a row, each back within half a frame at 60 Hz, waited
-// for no 60 Hz display (a driver lets two or three go ahead at most), and
-// the clock paces the game, as it would after the whole second. A virtual
-// or remote display would otherwise hold the intro back for a third of a
-// second of black frames; a display faster than 120 Hz is told sooner.
-constexpr int max_quick_presents = 30;
-constexpr double quick_present_ms = 8.0;
 
 // Decides from timed presentations, shown with vsync as the display opens,
 // whether the display keeps the game's 60 frames a second by itself.
@@ -44,7 +36,6 @@ class VsyncMeasure {
   double last_interval_ = 0;
   int presents_ = 0;
   int good_in_row_ = 0;
-  int quick_in_row_ = 0;
 };
 
 // Paces the game's own frames once the opening has decided how.

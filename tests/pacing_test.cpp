@@ -119,22 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"at_30_hz", repeat(33.4, 40), 29, false},
         MeasureCase{"two_good_then_slow", concat({16.0, 16.0}, repeat(100.0, 20)), 11, false},
         MeasureCase{"a_long_present_ends_it_early", {16.0, 500.0, 400.0}, 2, false},
-        // A vsync that does not wait, on a clock that does not move, or one
-        // that lets the first presentations go ahead and then waits.
-        MeasureCase{"presents_that_take_no_time", repeat(0.0, 2000), pf::max_quick_presents, false},
-        MeasureCase{"presents_of_a_third_of_a_millisecond", repeat(0.3, 2000),
-                    pf::max_quick_presents, false},
-        MeasureCase{"quick_at_first_then_60_hz",
-                    concat(repeat(0.3, pf::max_quick_presents - 1), repeat(1000.0 / 60, 5)),
-                    pf::max_quick_presents + 2, true},
-        // Faster than 120 Hz, or a hiccup between quick ones: 75 Hz and a
-        // quick run broken before its end go on to the second.
-        MeasureCase{"at_144_hz", repeat(1000.0 / 144, 200), pf::max_quick_presents, false},
-        MeasureCase{"at_75_hz", repeat(1000.0 / 75, 100), 75, false},
-        MeasureCase{"quick_runs_broken_by_slow_ones",
-                    concat(concat(repeat(0.3, pf::max_quick_presents - 1), {9.0}),
-                           repeat(0.3, pf::max_quick_presents)),
-                    2 * pf::max_quick_presents, false}),
+        // A vsync that does not wait, on a clock that does not move.
+        MeasureCase{"presents_that_take_no_time", repeat(0.0, 2000), pf::max_measured_presents,
+                    false}),
     [](const testing::TestParamInfo<MeasureCase>& c) { return std::string(c.param.name); });
 
 // A display on a fake clock. With vsync on, a presentation returns at the
@@ -255,11 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The measuring fills the second and no more: 75 and 144 presentations,
         // the last returning at 999.75 ms.
         OpeningCase{"75_hz", 1000.0 / 75, {}, 75, false},
-        OpeningCase{"144_hz", 1000.0 / 144, {}, pf::max_quick_presents, false},
+        OpeningCase{"144_hz", 1000.0 / 144, {}, 144, false},
         // Refreshes 400 ms apart, as a desktop may give a window it does not
         // show: a fourth would end past the second.
         OpeningCase{"throttled_to_2_5_hz", 400.0, {}, 3, false},
-        OpeningCase{"vsync_that_does_not_wait", 0.0, {}, pf::max_quick_presents, false}),
+        OpeningCase{"vsync_that_does_not_wait", 0.0, {}, pf::max_measured_presents, false}),
     [](const testing::TestParamInfo<OpeningCase>& c) { return std::string(c.param.name); });
 
 TEST_F(FlipTest, HeadlessShowsNothingAtOpeningAndTheClockPacesFromIt) {
