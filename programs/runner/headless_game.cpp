@@ -5,7 +5,7 @@
 
 int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how) {
   pf::set_backend(&backend);
-  // Nobody hears the runner: its sounds are decoded for their lengths alone.
+  // Nobody hears the runner: its sounds are opened for their lengths alone.
   pf::keep_sound_samples(false);
   pf::input_state() = pf::InputState{};
   const int status = game_main(how);
