@@ -59,14 +59,18 @@ int32_t mtn_tag::draw_secs() {
     // A ring: a column leaving at the left comes back at the right.
     if (col->x <= -8) col->x = pf::screen_w;
     bool hit = false;
-    for (int32_t k = 0; k < col->h; ++k) {
+    // Only a column with the bomb over it can be struck; asked once, not per
+    // block (the drawing calls between could change nothing of it).
+    const bool over = bomb_on != 0 && bomb_x == col->x;
+    const int32_t tip = bomb_y + bomb_tip;
+    const float x = static_cast<float>(col->x);
+    for (int32_t k = 0, h = col->h; k < h; ++k) {
       pf::set_color(180 - 4 * k, 100 - 4 * k, 20);
-      pf::draw_rect(static_cast<float>(col->x), static_cast<float>(base_row_y - 8 * k), 8, 8);
+      pf::draw_rect(x, static_cast<float>(base_row_y - 8 * k), 8, 8);
       // The bomb strikes when its tip enters the cell just above block k:
       // strictly between that cell's top and block k's own.
-      const int32_t tip = bomb_y + bomb_tip;
       const int32_t block_top = base_row_y - 8 * k;
-      if (bomb_on != 0 && bomb_x == col->x && tip > block_top - 8 && tip < block_top) hit = true;
+      if (over && tip > block_top - 8 && tip < block_top) hit = true;
     }
     if (hit) blast_top_block(*col);
   }
