@@ -34,11 +34,7 @@ ImageRef create_image(int width, int height, int frames, int flags) {
   // write every pixel twice, and a full-screen picture is 1.2 MB.
   img->frames.resize(static_cast<size_t>(frames));
   const size_t texels = static_cast<size_t>(width) * height;
-  for (std::vector<uint32_t>& f : img->frames) {
-    f.reserve(texels);
-    map_now(f.data(), texels * sizeof(uint32_t));
-    f.assign(texels, fill);
-  }
+  for (std::vector<uint32_t>& f : img->frames) assign_mapped(f, texels, fill);
   return img;
 }
 

@@ -128,6 +128,13 @@ struct Opened {
   ogg_int64_t announced = 0;
 };
 
+// The sound's own rate, and its channels as the game keeps them: one stays
+// mono, two and more become stereo.
+void take_format(Sound& sound, const Opened& o) {
+  sound.rate = static_cast<int>(o.rate);
+  sound.channels = o.in_channels == 1 ? 1 : 2;
+}
+
 bool open_stream(OpenVorbis& vf, MemoryFile& source, Opened& o, std::string* error,
                  int max_seconds) {
   ov_callbacks callbacks{mem_read, mem_seek, nullptr, mem_tell};
@@ -227,8 +234,7 @@ SoundRef decode_vorbis(const unsigned char* data, size_t size, std::string* erro
   if (!open_stream(vf, source, o, error, max_seconds)) return nullptr;
   try {
     auto sound = std::make_shared<Sound>();
-    sound->rate = static_cast<int>(o.rate);
-    sound->channels = o.in_channels == 1 ? 1 : 2;
+    take_format(*sound, o);
     // The announced length is only a hint: damaged pages may say anything.
     if (o.announced > 0) sound->samples.reserve(static_cast<size_t>(o.announced) * sound->channels);
     const bool read = read_stream(vf, o, error, max_seconds, [&](size_t frames, const int16_t* at) {
@@ -250,8 +256,7 @@ bool decode_vorbis_into(Sound& sound, const unsigned char* data, size_t size, st
   int64_t filled = 0;
   if (!open_stream(vf, source, o, error, max_seconds)) return false;
   try {
-    sound.rate = static_cast<int>(o.rate);
-    sound.channels = o.in_channels == 1 ? 1 : 2;
+    take_format(sound, o);
     sound.samples.assign(static_cast<size_t>(o.announced) * sound.channels, 0);
   } catch (const std::bad_alloc&) {
     *error = "too long to hold in memory";
@@ -284,8 +289,7 @@ bool measure_vorbis(Sound& sound, const unsigned char* data, size_t size, std::s
   OpenVorbis vf;
   Opened o;
   if (!open_stream(vf, source, o, error, max_seconds)) return false;
-  sound.rate = static_cast<int>(o.rate);
-  sound.channels = o.in_channels == 1 ? 1 : 2;
+  take_format(sound, o);
   sound.finish_filling(o.announced);
   return true;
 }

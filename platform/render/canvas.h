@@ -180,29 +180,24 @@ class Canvas {
     if (col.count == 1) {
       col.extra = colors_used_;
       colors_[colors_used_++] = col.color;
-      unmixed_ = uint32_t(drawings_.size() - 1);
-      unmixed_pen_ = pen_id_;
     }
     colors_[colors_used_++] = src_;
     // Boxes lie within the screen: the divisions are shifts.
-    const unsigned r0 = unsigned(iy) / tile_h;
+    const unsigned r0 = unsigned(iy) / tile_h, r1 = unsigned(k.top - 1) / tile_h;
     for (unsigned r = r0, top = unsigned(col.box.y0) / tile_h; r < top; ++r)
       band_[r].push(uint32_t(drawings_.size() - 1));
     col.box.y0 = k.top = iy;
+    // Each tile takes the rectangle in just as though it stood alone.
+    const uint64_t id = drawing_mix(pen_id_, src_, Drawing::rect, false, x, y, w, h);
+    uint64_t* row = want_ + r0 * tile_cols;
+    for (unsigned r = r0; r <= r1; ++r, row += tile_cols)
+      for (unsigned c = k.c0; c <= k.c1; ++c) row[c] = after(row[c], id);
     if (++col.count == UINT16_MAX || colors_used_ + 2 > colors_.size()) end_column();
     return true;
   }
   // No rectangle may join the column noted last: it is full, or its pen or
   // its colours ran out.
   void end_column();
-  // The rectangles a column took in after its first reach the tiles' mixes
-  // in one go, before anything else does (the next drawing, or the frame's
-  // finish): each tile takes each in just as though it stood alone, in the
-  // same order, and the mountain's thousand blocks a frame skip a call each.
-  void mix_column() {
-    if (unmixed_ != kNoColumn) mix_column_rects();
-  }
-  void mix_column_rects();
   // Each tile box reaches takes in the drawing mixed into id.
   void mix_into_tiles(const PixelBox& box, uint64_t id) {
     const unsigned r0 = unsigned(box.y0) / tile_h, r1 = unsigned(box.y1 - 1) / tile_h;
@@ -331,11 +326,6 @@ class Canvas {
     unsigned c0 = 0, c1 = 0;
     int top = -1;
   } column_;
-  // The column whose rectangles after its first are not yet in the tiles'
-  // mixes (kNoColumn: none), and the pen's mix they were drawn with.
-  static constexpr uint32_t kNoColumn = UINT32_MAX;
-  uint32_t unmixed_ = kNoColumn;
-  uint64_t unmixed_pen_ = 0;
   // What each tile will hold once the noted drawings are put on it, and
   // what it holds now: each a mix of every drawing over the tile since its
   // last clear, in order.

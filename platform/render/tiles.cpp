@@ -38,10 +38,7 @@ constexpr uint64_t kBlack = 0;
 }  // namespace
 
 Canvas::Canvas() : buf_(std::make_shared<std::vector<uint32_t>>()), marks_(height, kRowReady) {
-  constexpr size_t pixels = static_cast<size_t>(width) * height;
-  buf_->reserve(pixels);
-  map_now(buf_->data(), pixels * sizeof(uint32_t));
-  buf_->assign(pixels, 0);
+  assign_mapped(*buf_, static_cast<size_t>(width) * height, 0);
   px_ = buf_->data();
   std::fill(std::begin(want_), std::end(want_), kBlack);
   std::fill(std::begin(held_), std::end(held_), kBlack);
@@ -85,7 +82,6 @@ void Canvas::note(Drawing::Kind kind, const PixelBox& box, float a, float b, flo
   // A frame drawn on and on without a clear or a look at it is put on the
   // canvas now and then, so that its drawings do not pile up. (A picture's
   // drawing has made room before noting its texture.)
-  mix_column();
   if (kind != Drawing::picture && drawings_.size() >= kMostNoted) put_noted();
   if (!pen_noted_) note_pen();
   const uint32_t index = uint32_t(drawings_.size());
@@ -107,30 +103,6 @@ void Canvas::Band::grow() {
   at_ = std::move(more);
 }
 
-void Canvas::mix_column_rects() {
-  const Drawing& d = drawings_[unmixed_];
-  unmixed_ = kNoColumn;
-  // As stack_block took them: whole pixels, each rectangle right on top of
-  // the one before, all as wide and high as the first. What drawing_mix
-  // takes of each that is the same for all is worked out once.
-  const int h = int(d.d);
-  const unsigned c0 = unsigned(d.box.x0) / tile_w, c1 = unsigned(d.box.x1 - 1) / tile_w;
-  const uint64_t x_pen = uint64_t(std::bit_cast<uint32_t>(d.a)) ^ unmixed_pen_;
-  const uint64_t size = pair(d.c, d.d) ^ (uint64_t(Drawing::rect) << 1);
-  const uint32_t* colors = colors_.data() + d.extra;
-  uint64_t* const want = want_;
-  int y = int(d.b);
-  for (unsigned i = 1, n = d.count; i < n; ++i) {
-    y -= h;
-    const uint64_t id = fold(x_pen ^ uint64_t(std::bit_cast<uint32_t>(float(y))) << 32,
-                             size ^ uint64_t(colors[i]) << 32);
-    const unsigned r0 = unsigned(y) / tile_h, r1 = unsigned(y + h - 1) / tile_h;
-    for (unsigned r = r0; r <= r1; ++r)
-      for (unsigned c = c0; c <= c1; ++c)
-        want[r * tile_cols + c] = after(want[r * tile_cols + c], id);
-  }
-}
-
 void Canvas::end_column() {
   column_.top = -1;
   if (colors_used_ + 2 > colors_.size()) colors_.resize(colors_.size() * 2);
@@ -145,7 +117,6 @@ void Canvas::forget_noted() {
   kept_.clear();
   for (Band& band : band_) band.clear();
   column_.top = -1;
-  unmixed_ = kNoColumn;
   for (PictureCache* p : pinned_) unpin_picture(*p, this);
   pinned_.clear();
 }
@@ -174,7 +145,6 @@ void Canvas::put(const Drawing& d) {
 }
 
 void Canvas::put_noted() {
-  mix_column();
   if (checking_) check_against_whole();
   const Pen pen = pen_;
   const uint32_t src = src_;
