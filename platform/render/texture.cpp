@@ -189,18 +189,30 @@ void Canvas::draw_separable(const Texture& tex, const PixelBox& box, float ax, f
 
   Tap cols[width];
   int first = box.x1, last = box.x0;
-  for (int px = box.x0; px < box.x1; ++px) {
-    if (!col_tap(px, cols[px])) continue;
-    first = std::min(first, px);
-    last = std::max(last, px + 1);
-  }
-  if (first >= last) return;
-  const int n = last - first;
   // Texels one to one with pixels (scale 1, or linear taps all on texel
   // centres): rows of the picture blend straight in.
   bool straight = true;
-  for (int px = first; px < last && straight; ++px)
-    straight = cols[px].i0 == cols[first].i0 + (px - first) && cols[px].w == 0;
+  if (whole_x) {
+    // Pixel p shows texel p - anchor + handle (axis_tap's whole case): the
+    // covered run is known at once, and it is straight.
+    const int shift = int(tx0) - int(ax);
+    first = std::max(box.x0, -shift);
+    last = std::min(box.x1, tex.w - shift);
+    for (int px = first; px < last; ++px) {
+      const int k = px + shift;
+      cols[px] = {k, tex.filtered ? std::min(k + 1, tex.w - 1) : k, 0};
+    }
+  } else {
+    for (int px = box.x0; px < box.x1; ++px) {
+      if (!col_tap(px, cols[px])) continue;
+      first = std::min(first, px);
+      last = std::max(last, px + 1);
+    }
+    for (int px = first; px < last && straight; ++px)
+      straight = cols[px].i0 == cols[first].i0 + (px - first) && cols[px].w == 0;
+  }
+  if (first >= last) return;
+  const int n = last - first;
 
   if (cov) {
     CoverageMask& m = cache.new_mask(placement, size_t(n) * (box.y1 - box.y0));
