@@ -139,20 +139,22 @@ fi
 # and let go once the window has left.
 # A runner stopped near its last frame may be at its exit, holding the
 # folder's lock, and the window would wait for it: it must be held early.
+# An optimised runner shows the title some 50000 times a second, so its run
+# is long enough that a poll on a busy machine still catches it early.
 dir="$work/idle-runner-last"
 program_folder "$dir"
 held=0
 for _ in 1 2 3; do
   put_best "$dir" 5
   rm -f "$dir/idle.jsonl"
-  runner_in "$dir" idle 1 1500 $'2 key 27\n'
+  runner_in "$dir" idle 1 20000 $'2 key 27\n'
   idle_pid=$runner_pid
-  for _ in $(seq 600); do
+  for _ in $(seq 3000); do
     [ "$(trace_lines "$dir/idle.jsonl")" -ge 10 ] && break
     kill -0 "$idle_pid" 2>/dev/null || break
-    sleep 0.05
+    sleep 0.01
   done
-  if kill -STOP "$idle_pid" 2>/dev/null && [ "$(trace_lines "$dir/idle.jsonl")" -lt 1000 ]; then
+  if kill -STOP "$idle_pid" 2>/dev/null && [ "$(trace_lines "$dir/idle.jsonl")" -lt 15000 ]; then
     held=1
     break
   fi
