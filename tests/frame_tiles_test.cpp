@@ -201,6 +201,54 @@ TEST(FrameTiles, OnlyTilesWhoseDrawingsChangedAreDrawnAgain) {
   EXPECT_EQ(c.tiles_drawn(), Canvas::tile_rows * Canvas::tile_cols);
 }
 
+// A column of blocks stacked bottom up is kept as one drawing and put row by
+// row; drawn top down, the same blocks stay separate rectangles. Both must
+// give the same pixels: over a backdrop and straight after a clear, across
+// tile edges, with blocks whose height does not divide a tile's, and when
+// only the tiles under a small change are drawn again.
+TEST(FrameTiles, AColumnOfBlocksLandsAsItsBlocksOneByOne) {
+  struct ColumnCase {
+    const char* name;
+    bool backdrop;
+    int x, w, h, count;
+  };
+  const ColumnCase cases[] = {
+      {"mountain blocks across a tile edge", true, 28, 8, 8, 30},
+      {"blocks of 5 rows, rows of tiles cut through them", true, 100, 8, 5, 40},
+      {"wide blocks after a clear", false, 57, 11, 7, 25},
+      {"blocks one pixel wide at the screen's edge", false, 639, 1, 3, 60},
+  };
+  for (const ColumnCase& cc : cases) {
+    SCOPED_TRACE(cc.name);
+    // The pen set once, as the mountain sets it: a new pen ends a column.
+    const auto block = [&](Canvas& c, int k) {
+      c.set_color(200 - 3 * k, 40 + 2 * k, k);
+      c.draw_rect(float(cc.x), float(470 - cc.h * (k + 1)), float(cc.w), float(cc.h));
+    };
+    Canvas stacked, separate;
+    for (int f = 0; f < 3; ++f) {
+      for (Canvas* c : {&stacked, &separate}) {
+        if (cc.backdrop)
+          backdrop(*c, 0);
+        else
+          c->cls();
+        // A small change inside one tile: the next frame draws only the
+        // tiles under it, and so only part of the column.
+        rect(*c, 2, 0xffffff, float(cc.x - 2 + f), 400, 2, 2);
+      }
+      stacked.set_blend(2);
+      separate.set_blend(2);
+      for (int k = 0; k < cc.count; ++k) block(stacked, k);
+      for (int k = cc.count - 1; k >= 0; --k) block(separate, k);
+      stacked.hand_over();
+      separate.hand_over();
+      ASSERT_EQ(first_difference(stacked, separate), "")
+          << "frame " << f << " (\"kept\": stacked, \"drawn whole\": one by one)";
+    }
+    EXPECT_EQ(stacked.pixel(cc.x, 469), 200u << 16 | 40u << 8);
+  }
+}
+
 TEST(FrameTiles, APictureGoneBeforeItsFrameIsReadStillShows) {
   Canvas c;
   c.set_blend(1);

@@ -203,9 +203,39 @@ void Canvas::put_rect(const Drawing& d) {
   // or a column's; the column's rectangles are as high as the first.
   if (d.count == 1) return put_block(d.box.x0, d.box.y0, d.box.x1, d.box.y1, src_);
   const int h = int(d.d);
+  if (pen_.plain_fill && marked_rows_ == 0) return put_plain_column(d, h);
   for (int i = 0, y1 = d.box.y1; i < d.count; ++i, y1 -= h) {
     if (y1 <= clip_.y0) break;
     if (y1 - h < clip_.y1) put_block(d.box.x0, y1 - h, d.box.x1, y1, colors_[d.extra + i]);
+  }
+}
+
+// A mountain's column whose blocks simply write their colours: the clip's
+// part of it row by row from its lowest row up, each block's rows in one go.
+void Canvas::put_plain_column(const Drawing& d, int h) {
+  const int x0 = std::max(d.box.x0, clip_.x0), x1 = std::min(d.box.x1, clip_.x1);
+  const int top = std::max(d.box.y0, clip_.y0), bottom = d.box.y1;
+  int y1 = std::min(bottom, clip_.y1);
+  if (x0 >= x1 || top >= y1) return;
+  const int iw = x1 - x0;
+  // Block i, counted from the bottom, spans [bottom - (i + 1) h, bottom - i h).
+  int i = (bottom - y1) / h;
+  uint32_t* dst = px_ + static_cast<size_t>(y1 - 1) * width + x0;
+  using U4 = uint32_t __attribute__((vector_size(16)));
+  while (y1 > top) {
+    const int y0 = std::max(top, bottom - (i + 1) * h);
+    const uint32_t color = colors_[d.extra + i];
+    if (iw == 8) {  // a block's row: two 16-byte stores of the colour
+      const U4 c = U4{} + color;
+      for (int y = y0; y < y1; ++y, dst -= width) {
+        std::memcpy(dst, &c, sizeof c);
+        std::memcpy(dst + 4, &c, sizeof c);
+      }
+    } else {
+      for (int y = y0; y < y1; ++y, dst -= width) std::fill_n(dst, iw, color);
+    }
+    y1 = y0;
+    ++i;
   }
 }
 

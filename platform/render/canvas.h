@@ -219,8 +219,11 @@ class Canvas {
 
   void put_rect(const Drawing& d);
   void put_block(int x0, int y0, int x1, int y1, uint32_t color);
+  void put_plain_column(const Drawing& d, int h);
   void put_line(const Drawing& d);
-  void draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0);
+  // A picture noted over the box noted, anchored at (ax, ay).
+  void draw_texture(const Texture& tex, const PixelBox& noted, float ax, float ay, float tx0,
+                    float ty0);
   // Unturned (or turned half round) pictures, sampled column by column and
   // row by row.
   void draw_separable(const Texture& tex, const PixelBox& box, float ax, float ay, float tx0,

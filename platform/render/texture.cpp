@@ -79,12 +79,13 @@ int Canvas::text_height(std::string_view) const {
   return font_ ? font_->line_height : 0;
 }
 
-void Canvas::draw_texture(const Texture& tex, float ax, float ay, float tx0, float ty0) {
+void Canvas::draw_texture(const Texture& tex, const PixelBox& noted, float ax, float ay, float tx0,
+                          float ty0) {
+  // The noted box is the picture's candidate box, worked out as it was noted
+  // with this very pen: only the clip is new.
   const Transform& t = pen_.tf;
-  PixelBox box = candidate_box(t, ax, ay, -double(tx0), double(tex.w) - tx0, -double(ty0),
-                               double(tex.h) - ty0, width, height);
-  box = {std::max(box.x0, clip_.x0), std::min(box.x1, clip_.x1), std::max(box.y0, clip_.y0),
-         std::min(box.y1, clip_.y1)};
+  const PixelBox box = {std::max(noted.x0, clip_.x0), std::min(noted.x1, clip_.x1),
+                        std::max(noted.y0, clip_.y0), std::min(noted.y1, clip_.y1)};
   if (box.empty()) return;
   if (t.separable()) return draw_separable(tex, box, ax, ay, tx0, ty0);
 

@@ -140,7 +140,7 @@ void Canvas::put(const Drawing& d) {
     case Drawing::line:
       return put_line(d);
     case Drawing::picture:
-      return draw_texture(textures_[d.extra], d.a, d.b, d.c, d.d);
+      return draw_texture(textures_[d.extra], d.box, d.a, d.b, d.c, d.d);
   }
 }
 
