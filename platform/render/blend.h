@@ -3,6 +3,7 @@
 // Blending one fragment into a 0x00RRGGBB frame pixel, and the span loops
 // that fill rectangles and lines with one colour. All arithmetic is integer:
 // a fragment is an 0x00RRGGBB source colour and an alpha ai in 0..255.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/draw.h"
@@ -67,6 +68,19 @@ inline uint32_t blend_pixel(uint32_t dst, uint32_t src, uint32_t ai) {
     (void)ai;
     return src;
   }
+}
+
+// n pixels of one colour in one run, whole rows of the frame (the sky's
+// bands). On x86 the string store writes whole cache lines without first
+// reading them in, as a loop of vector stores must; for a row or less its
+// start-up costs more than it saves. (Under a sanitizer the loop, which it
+// can watch.)
+inline void fill_pixels(uint32_t* dst, size_t n, uint32_t color) {
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  asm volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(color) : "memory");
+#else
+  for (size_t i = 0; i < n; ++i) dst[i] = color;
+#endif
 }
 
 // rows runs of n pixels of one colour, each stride pixels after the last,

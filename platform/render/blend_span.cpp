@@ -96,7 +96,7 @@ void blend_rect(uint32_t* dst, int stride, int n, int rows, int mode, uint32_t s
       break;
   }
   if (n == stride) {  // whole rows: one run
-    std::fill_n(dst, size_t(n) * rows, src);
+    fill_pixels(dst, size_t(n) * rows, src);
     return;
   }
   fill_runs(dst, stride, n, rows, src);

@@ -269,7 +269,11 @@ bool Canvas::draw_plain_block(int x0, int y0, int x1, int y1) {
     }
     return true;
   }
-  for (int r = 0; r < ih; ++r, dst += width) std::fill_n(dst, iw, src_);
+  if (iw == width) {  // whole rows: one run
+    fill_pixels(dst, size_t(iw) * ih, src_);
+  } else {
+    for (int r = 0; r < ih; ++r, dst += width) std::fill_n(dst, iw, src_);
+  }
   return true;
 }
 
