@@ -83,6 +83,25 @@ bool line_ends(const Transform& tf, float x1, float y1, float x2, float y2, Line
   return true;
 }
 
+// ih rows of iw pixels of one colour, from dst a row of the frame apart
+// (step: +1 downwards, -1 upwards), over rows with nothing pending; a
+// mountain block's row is two 16-byte stores. The row after the last.
+[[gnu::always_inline]] inline uint32_t* write_rows(uint32_t* dst, int step, int iw, int ih,
+                                                   uint32_t color) {
+  const ptrdiff_t stride = ptrdiff_t(step) * Canvas::width;
+  if (iw == 8) {
+    using U4 = uint32_t __attribute__((vector_size(16)));
+    const U4 c = U4{} + color;
+    for (int r = 0; r < ih; ++r, dst += stride) {
+      std::memcpy(dst, &c, sizeof c);
+      std::memcpy(dst + 4, &c, sizeof c);
+    }
+    return dst;
+  }
+  for (int r = 0; r < ih; ++r, dst += stride) std::fill_n(dst, iw, color);
+  return dst;
+}
+
 }  // namespace
 
 void Canvas::get_color(int& r, int& g, int& b) const {
@@ -211,31 +230,18 @@ void Canvas::put_rect(const Drawing& d) {
 }
 
 // A mountain's column whose blocks simply write their colours: the clip's
-// part of it row by row from its lowest row up, each block's rows in one go.
+// part of it block by block from its lowest row up.
 void Canvas::put_plain_column(const Drawing& d, int h) {
   const int x0 = std::max(d.box.x0, clip_.x0), x1 = std::min(d.box.x1, clip_.x1);
   const int top = std::max(d.box.y0, clip_.y0), bottom = d.box.y1;
   int y1 = std::min(bottom, clip_.y1);
   if (x0 >= x1 || top >= y1) return;
-  const int iw = x1 - x0;
   // Block i, counted from the bottom, spans [bottom - (i + 1) h, bottom - i h).
-  int i = (bottom - y1) / h;
   uint32_t* dst = px_ + static_cast<size_t>(y1 - 1) * width + x0;
-  using U4 = uint32_t __attribute__((vector_size(16)));
-  while (y1 > top) {
+  for (int i = (bottom - y1) / h; y1 > top; ++i) {
     const int y0 = std::max(top, bottom - (i + 1) * h);
-    const uint32_t color = colors_[d.extra + i];
-    if (iw == 8) {  // a block's row: two 16-byte stores of the colour
-      const U4 c = U4{} + color;
-      for (int y = y0; y < y1; ++y, dst -= width) {
-        std::memcpy(dst, &c, sizeof c);
-        std::memcpy(dst + 4, &c, sizeof c);
-      }
-    } else {
-      for (int y = y0; y < y1; ++y, dst -= width) std::fill_n(dst, iw, color);
-    }
+    dst = write_rows(dst, -1, x1 - x0, y1 - y0, colors_[d.extra + i]);
     y1 = y0;
-    ++i;
   }
 }
 
@@ -258,22 +264,11 @@ void Canvas::put_block(int x0, int y0, int x1, int y1, uint32_t color) {
 // they skip the blend's mode switch.
 bool Canvas::draw_plain_block(int x0, int y0, int x1, int y1) {
   if (marked_rows_ != 0) return false;  // whole rows after a clear need not be cleared first
-  using U4 = uint32_t __attribute__((vector_size(16)));
-  const int iw = x1 - x0, ih = y1 - y0;
-  uint32_t* dst = px_ + static_cast<size_t>(y0) * width + x0;
-  if (iw == 8) {  // a block's row: two 16-byte stores of the colour
-    const U4 c = U4{} + src_;
-    for (int r = 0; r < ih; ++r, dst += width) {
-      std::memcpy(dst, &c, sizeof c);
-      std::memcpy(dst + 4, &c, sizeof c);
-    }
-    return true;
-  }
-  if (iw == width) {  // whole rows: one run
-    fill_pixels(dst, size_t(iw) * ih, src_);
-  } else {
-    for (int r = 0; r < ih; ++r, dst += width) std::fill_n(dst, iw, src_);
-  }
+  uint32_t* const dst = px_ + static_cast<size_t>(y0) * width + x0;
+  if (x1 - x0 == width)  // whole rows (the sky's bands): one run
+    fill_pixels(dst, size_t(width) * (y1 - y0), src_);
+  else
+    write_rows(dst, 1, x1 - x0, y1 - y0, src_);
   return true;
 }
 
