@@ -65,11 +65,26 @@ for f in copyright changelog.gz NEWS.md.gz; do
 done
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || problem "the package's Depends was not computed from the program"
 # Every protection the build flags can give: PIE, stack protector, fortified
-# functions, read-only relocations, immediate binding. Not control-flow
-# protection: Debian 12's C library start-up files carry no mark for it, so
-# no program linked there can.
-hardening-check --nocfprotection "$look/usr/games/orlenvault" >"$out/hardening.txt" 2>&1 ||
-  { cat "$out/hardening.txt" >&2; problem "hardening-check"; }
+# functions, read-only relocations, immediate binding, stack clash and
+# control-flow protection. Each line must say yes: hardening-check itself
+# lets "unknown" pass.
+hardening-check "$look/usr/games/orlenvault" >"$out/hardening.txt" 2>&1 ||
+  problem "hardening-check failed"
+for line in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+  "Read-only relocations" "Immediate binding" "Stack clash protection" "Control flow integrity"; do
+  grep -q "^ $line: yes" "$out/hardening.txt" || problem "hardening-check: no \"$line: yes\""
+done
+sed 1d "$out/hardening.txt" | grep -v ': yes' >&2 && problem "hardening-check: a protection does not say yes"
+# The program's control-flow mark is asked of the linker (debian/rules says
+# why): it is true only when every object of the game was built for it.
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  mapfile -t objects < <(find "$src"/obj-*/ -path '*/CMakeFiles/*.dir/*' -name '*.o' | sort)
+  [ "${#objects[@]}" -gt 0 ] || problem "no object files in the build tree to check for control-flow protection"
+  for o in "${objects[@]}"; do
+    notes=$(readelf -n "$o")
+    [[ $notes == *"x86 feature: IBT, SHSTK"* ]] || problem "built without control-flow protection: ${o#"$src"/}"
+  done
+fi
 if [ "$lintian" -eq 1 ]; then
   # No tag at all may be left: what stays is overridden, each with its reason.
   lintian --pedantic --info --fail-on error,warning,info,pedantic "$changes" >"$out/lintian.txt" 2>&1 ||
@@ -77,5 +92,6 @@ if [ "$lintian" -eq 1 ]; then
 fi
 [ "$problems" -eq 0 ] || exit 1
 
+cat "$out/hardening.txt"
 dpkg-deb -f "$deb" Package Version Architecture Section Depends
 echo "$deb"
