@@ -14,7 +14,7 @@ against a frame from the headless runner that shows the best score
 
   game_screen.py best REF_PNG
       prints the best score shown now
-  game_screen.py serve REF_PNG
+  game_screen.py serve REF_PNG|--fresh
       answers requests, one a line on stdin: "ID WHAT SECONDS DISPLAY" waits
       until DISPLAY shows WHAT and answers "ID shown BEST" with the best
       score in that same picture, or "ID missed (...)" when SECONDS pass
@@ -29,6 +29,11 @@ against a frame from the headless runner that shows the best score
         title     the title menu
         pause     the pause menu
       With GAME_SCREEN_LOG=FILE set, every look is logged there.
+      With --fresh instead of REF_PNG (a player without a best score yet,
+      where no headless runner is at hand, as with an installed game), the
+      digits are not known: the first score line seen shows only zeros
+      ("00"), and the best score reads 0 while it still does and ">0" once
+      another digit shows.
 """
 import ctypes
 import os
@@ -178,7 +183,35 @@ def glyphs(picture):
     return found
 
 
+class AboveZero(int):
+    """A best score known only to be above 0."""
+
+    def __new__(cls):
+        return super().__new__(cls, 1)
+
+    def __str__(self):
+        return ">0"
+
+
+class FreshDigits:
+    """The best score's digits for a player who has none yet: the zero is
+    learnt from the first score line seen, which shows it alone ("00")."""
+
+    def __init__(self):
+        self.zero = None
+
+    def read(self, found):
+        if self.zero is None:
+            # Two glyphs at least, all alike: a lone blob is no score line.
+            if len(found) < 2 or len(set(found)) != 1:
+                return None
+            self.zero = found[0]
+        return 0 if all(g == self.zero for g in found) else AboveZero()
+
+
 def read_best(picture, templates):
+    if isinstance(templates, FreshDigits):
+        return templates.read(glyphs(picture))
     digits = ""
     for g in glyphs(picture):
         if g not in templates:
@@ -315,7 +348,7 @@ def main(args):
         print(best if best is not None else "?")
         return 0 if best is not None else 1
     if len(args) == 2 and args[0] == "serve":
-        return serve(load_templates(args[1]))
+        return serve(FreshDigits() if args[1] == "--fresh" else load_templates(args[1]))
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -26,11 +26,13 @@ make_best_reference() {
 }
 
 # The screen reader (game_screen.py serve), started once per test after
-# the best-score reference is made.
+# the best-score reference is made; `start_screen_reader --fresh` reads a
+# player's first best score without one (see game_screen.py).
 # Every look is logged, so that a failed wait can show what was on screen.
 start_screen_reader() {
+  local reference=${1:-$work/best_reference.png}
   export GAME_SCREEN_LOG=${GAME_SCREEN_LOG:-$work/screen.log}
-  coproc SCREEN { exec python3 -u "$lib_dir/game_screen.py" serve "$work/best_reference.png"; }
+  coproc SCREEN { exec python3 -u "$lib_dir/game_screen.py" serve "$reference"; }
   helper_pids+=("$SCREEN_PID")
   request_id=0
 }
