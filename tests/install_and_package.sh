@@ -5,9 +5,10 @@
 # and the metainfo pass their checkers and name the installed icon; the icons
 # have see-through corners and the scalable one draws as the 64-pixel one;
 # every place that states the version agrees; the installed package's own
-# test (debian/tests) passes on the tree; and the tree, moved elsewhere,
-# still finds its sounds and keeps the best score and settings in
-# $XDG_DATA_HOME and nowhere else.
+# tests of the window and of the desktop's launch (debian/tests) pass on the
+# tree (not the one that takes the package out: a tree is no package); and
+# the tree, moved elsewhere, still finds its sounds and keeps the best score
+# and settings in $XDG_DATA_HOME and nowhere else.
 # Usage: install_and_package.sh BUILD_DIR
 set -uo pipefail
 build="$(cd "${1:?usage: install_and_package.sh BUILD_DIR}" && pwd)"
@@ -124,6 +125,12 @@ done
 if ! ORLENVAULT_PREFIX="$prefix" bash "$(dirname "$0")/../debian/tests/installed-window" >"$work/window.log" 2>&1; then
   cat "$work/window.log" >&2
   fail "debian/tests/installed-window on the installed tree"
+fi
+if ORLENVAULT_PREFIX="$prefix" bash "$(dirname "$0")/../debian/tests/desktop-launch" >"$work/desktop.log" 2>&1; then
+  grep '^desktop launch:' "$work/desktop.log"  # the launch's times, a figure only
+else
+  cat "$work/desktop.log" >&2
+  fail "debian/tests/desktop-launch on the installed tree"
 fi
 
 # --- The tree moved elsewhere --------------------------------------------------------

@@ -48,3 +48,8 @@ WEB_TEST_PACKAGES=(chromium nodejs firefox-esr xvfb xauth openbox)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev cmake pkg-config python3 nsis zip)
 # Its tests under Wine, in a real window on Xvfb with a window manager.
 WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool openbox wmctrl x11-utils fontconfig imagemagick)
+# The installed game's desktop test (debian/tests/desktop-launch, also run by
+# the install test): a launcher that starts the menu entry as a desktop does
+# (gio, in libglib2.0-bin), and the icon theme's lookup (python3-xdg, over
+# hicolor's index.theme).
+TEST_PACKAGES+=(libglib2.0-bin python3-xdg hicolor-icon-theme)
