@@ -66,25 +66,36 @@ done
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || problem "the package's Depends was not computed from the program"
 # Every protection the build flags can give: PIE, stack protector, fortified
 # functions, read-only relocations, immediate binding, stack clash and
-# control-flow protection. Each line must say yes: hardening-check itself
-# lets "unknown" pass.
+# control-flow protection. Each line must say yes, but for one "unknown":
+# hardening-check finds stack clash protection only by the probing loop of a
+# stack frame many pages big, which no function of the game has; what each
+# object's compiler recorded shows the flag was there (below).
 hardening-check "$look/usr/games/orlenvault" >"$out/hardening.txt" 2>&1 ||
   problem "hardening-check failed"
 for line in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
   "Read-only relocations" "Immediate binding" "Stack clash protection" "Control flow integrity"; do
-  grep -q "^ $line: yes" "$out/hardening.txt" || problem "hardening-check: no \"$line: yes\""
+  grep -q "^ $line: " "$out/hardening.txt" || problem "hardening-check says nothing of \"$line\""
 done
-sed 1d "$out/hardening.txt" | grep -v ': yes' >&2 && problem "hardening-check: a protection does not say yes"
-# The program's control-flow mark is asked of the linker (debian/rules says
-# why): it is true only when every object of the game was built for it.
-if [ "$(dpkg --print-architecture)" = amd64 ]; then
-  mapfile -t objects < <(find "$src"/obj-*/ -path '*/CMakeFiles/*.dir/*' -name '*.o' | sort)
-  [ "${#objects[@]}" -gt 0 ] || problem "no object files in the build tree to check for control-flow protection"
-  for o in "${objects[@]}"; do
-    notes=$(readelf -n "$o")
-    [[ $notes == *"x86 feature: IBT, SHSTK"* ]] || problem "built without control-flow protection: ${o#"$src"/}"
+sed 1d "$out/hardening.txt" | grep -v -e ': yes' -e '^ Stack clash protection: unknown, no -fstack-clash' >&2 &&
+  problem "hardening-check: a protection is missing"
+# Every object of the build was compiled with the protections (the
+# compiler's record in its debug information), and on x86-64 carries the
+# control-flow mark the linker is asked to give the program (debian/rules
+# says why): the mark is true only when every object of the game has it.
+mapfile -t objects < <(find "$src"/obj-*/ -path '*/CMakeFiles/*.dir/*' -name '*.o' | sort)
+[ "${#objects[@]}" -gt 0 ] || problem "no object files in the build tree to check"
+flags=(-fstack-protector-strong -fstack-clash-protection)
+[ "$(dpkg --print-architecture)" = amd64 ] && flags+=(-fcf-protection)
+for o in "${objects[@]}"; do
+  producer=$(readelf --string-dump=.debug_str "$o" 2>&1 | grep 'GNU C' || true)
+  for f in "${flags[@]}"; do
+    [[ $producer == *" $f"* ]] || problem "${o#"$src"/} was compiled without $f"
   done
-fi
+  if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    notes=$(readelf -n "$o")
+    [[ $notes == *"x86 feature: IBT, SHSTK"* ]] || problem "${o#"$src"/} has no control-flow mark"
+  fi
+done
 if [ "$lintian" -eq 1 ]; then
   # No tag at all may be left: what stays is overridden, each with its reason.
   lintian --pedantic --info --fail-on error,warning,info,pedantic "$changes" >"$out/lintian.txt" 2>&1 ||
