@@ -7,7 +7,9 @@
 # keyboard and a pad's D-pad, the best score kept over a reload, a page hidden
 # behind another tab standing still, 60 frames a second on a 144 Hz display,
 # no scrolling, zooming or selecting under the fingers, consoles without
-# errors.
+# errors; a file that cannot be fetched or a program that cannot start ends
+# the loader with the page's line, the WebAssembly sent with the wrong type
+# still plays, and a second visit offline starts from the browser's cache.
 #
 #   web_page.sh BUILD_DIR            from the suite: skipped (status 77) unless
 #                                    emscripten, Chromium and Firefox ESR are

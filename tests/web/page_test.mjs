@@ -18,6 +18,11 @@
 //    fingers neither scroll, zoom nor select;
 //  - in Firefox: the frames, a game started with a click, Enter, the best
 //    score over a reload;
+//  - loading, in Chromium: each of the program's three files blocked ends
+//    the loader with the page's line naming it within seconds, and so does
+//    a WebAssembly that does not compile; the WebAssembly sent as
+//    application/octet-stream still plays; a second visit with the network
+//    gone starts the game from the browser's cache;
 //  - nothing is written to a browser's console as an error.
 // Usage: node page_test.mjs PAGE_DIR RUNNER GAME_DIR CHROMIUM WORK_DIR FIREFOX DISPLAY
 import { execFileSync } from 'node:child_process';
@@ -97,12 +102,28 @@ execFileSync(runner, ['--dir', gameDir, '--seed', String(seed), '--frames', Stri
 // --- The page, served as python3 -m http.server would -----------------------
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png' };
+// The same page from other servers, each under a folder of its own:
+// /wasm-as-octet-stream/ sends the WebAssembly without its type,
+// /kept/ lets a browser keep the files for an hour (max-age), and
+// /broken-wasm/ sends half the WebAssembly. Requests are counted by folder.
+const variants = new Set(['wasm-as-octet-stream', 'kept', 'broken-wasm']);
+const requests = new Map();
 const server = createServer((req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+  let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+  const folder = path.split('/')[1];
+  const variant = variants.has(folder) ? folder : '';
+  if (variant) path = path.slice(variant.length + 1) || '/';
+  requests.set(variant, (requests.get(variant) ?? 0) + 1);
   const file = join(pageDir, path === '/' ? 'index.html' : path);
   if (!file.startsWith(pageDir) || !existsSync(file)) {
     res.writeHead(404);
     res.end();
+    return;
+  }
+  const wasm = extname(file) === '.wasm';
+  if (variant === 'kept') {
+    res.writeHead(200, { 'Content-Type': types[extname(file)], 'Cache-Control': 'max-age=3600' });
+    res.end(readFileSync(file));
     return;
   }
   // Its Last-Modified lets a browser keep the files and ask again with
@@ -114,9 +135,11 @@ const server = createServer((req, res) => {
     res.end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-                       'Last-Modified': modified.toUTCString() });
-  res.end(readFileSync(file));
+  const type = wasm && variant === 'wasm-as-octet-stream' ? 'application/octet-stream'
+    : types[extname(file)] ?? 'application/octet-stream';
+  res.writeHead(200, { 'Content-Type': type, 'Last-Modified': modified.toUTCString() });
+  const bytes = readFileSync(file);
+  res.end(wasm && variant === 'broken-wasm' ? bytes.subarray(0, bytes.length >> 1) : bytes);
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -149,8 +172,8 @@ const letterboxed = (look) =>
 
 // Opens the page at the seed, holding the given frames, and compares each
 // with the runner's.
-async function checkFrames(page, label, held) {
-  await page.goto(`${origin}/index.html?seed=${seed}&hold=${held.join(',')}`);
+async function checkFrames(page, label, held, from = origin) {
+  await page.goto(`${from}/index.html?seed=${seed}&hold=${held.join(',')}`);
   for (const f of held) {
     await page.until(`orlenvault.held === ${f}`, 60, `${label}: frame ${f} to be held`);
     const got = await canvasRgb(page);
@@ -408,6 +431,119 @@ async function chromiumDesktop(browser) {
   figures.push(`Chromium's checks: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
+// --- Chromium, loading the page ----------------------------------------------
+// A file the page cannot fetch, or a program that cannot start, ends the
+// loader with the page's own line within seconds; the WebAssembly sent
+// without its type still plays; a second visit with the files kept and the
+// network gone starts from the browser's cache.
+async function chromiumLoading(browser) {
+  const started = Date.now();
+  // The loader's line and when it changed, on the page's clock.
+  const watchLine = `new MutationObserver(() => {
+      const line = document.getElementById('loading');
+      const text = line ? line.textContent : '';
+      if (text !== '' && text !== 'Loading…' && window.lineChangedAt === undefined) {
+        window.lineChangedAt = performance.now();
+      }
+    }).observe(document, { childList: true, subtree: true, characterData: true });`;
+  const reload = ' Reloading the page may help.';
+  // Opens the page and waits (10 s at most) for the loader's line to change:
+  // it must be `want`, shown, and the game must not have started.
+  async function loaderEnds(page, label, url, want) {
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: watchLine });
+    await page.goto(url);
+    await page.until('window.lineChangedAt !== undefined', 10, `${label}: the loader's line to change`);
+    const [line, shown, at] = await page.eval(`[document.getElementById('loading').textContent,
+        getComputedStyle(document.getElementById('loading')).display !== 'none' &&
+        !document.body.classList.contains('playing'), lineChangedAt]`);
+    check(`${label}: the loader ends with the page's line`, line === want && shown,
+          `"${line}"${shown ? '' : ', not shown'}`);
+    return at;
+  }
+  const close = (page) => browser.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {});
+
+  // 1. Each of the program's files blocked, as on a server without it or
+  // a connection that failed; the browser's cache is not asked.
+  for (const file of ['orlenvault.js', 'orlenvault.wasm', 'orlenvault.data']) {
+    const page = await browser.newPage();
+    await page.start();
+    const failedAt = [];
+    const sent = new Map();
+    browser.on((m) => {
+      if (m.sessionId !== page.sessionId) return;
+      if (m.method === 'Network.requestWillBeSent') sent.set(m.params.requestId, m.params);
+      if (m.method === 'Network.loadingFailed' && sent.get(m.params.requestId)?.request.url.endsWith(file)) {
+        const r = sent.get(m.params.requestId);
+        failedAt.push((r.wallTime + m.params.timestamp - r.timestamp) * 1000);
+      }
+    });
+    await page.send('Network.enable');
+    await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await page.send('Network.setBlockedURLs', { urls: [`*/${file}`] });
+    const label = `a blocked ${file}`;
+    const at = await loaderEnds(page, label, `${origin}/index.html?seed=${seed}`,
+                                `Could not load ${file} (the connection failed).${reload}`);
+    await pause(300);
+    check(`${label}: the line stays and the game does not start`,
+          (await page.eval(`document.getElementById('loading').textContent.startsWith('Could not load') &&
+                            !document.body.classList.contains('playing')`)) === true);
+    const lineWall = (await page.eval('performance.timeOrigin')) + at;
+    const after = failedAt.length
+      ? `${Math.round(lineWall - Math.min(...failedAt))} ms after its request failed, ` : '';
+    figures.push(`${label}: the page's line ${after}${Math.round(at)} ms after the page opened`);
+    await close(page);
+  }
+
+  // 2. A program that does not compile (half of it) ends the loader too.
+  {
+    const page = await browser.newPage();
+    await page.start();
+    const at = await loaderEnds(page, 'half a WebAssembly', `${origin}/broken-wasm/index.html?seed=${seed}`,
+      `The game could not start (the browser could not compile orlenvault.wasm).${reload}`);
+    figures.push(`half a WebAssembly: the page's line ${Math.round(at)} ms after the page opened`);
+    await close(page);
+  }
+
+  // 3. The WebAssembly sent as application/octet-stream: the game starts,
+  // frame for frame, with nothing in the console.
+  {
+    const page = await browser.newPage();
+    await page.start();
+    const label = 'the WebAssembly as application/octet-stream';
+    await checkFrames(page, label, [2], `${origin}/wasm-as-octet-stream`);
+    const type = await page.eval(`fetch('orlenvault.wasm').then((r) => r.headers.get('Content-Type'))`);
+    check(`${label}: the server sent that type`, type === 'application/octet-stream', type);
+    consoleClean(label, [page]);
+    await close(page);
+  }
+
+  // 4. A first visit keeps the files (max-age); a second one with the
+  // network gone starts the game from the browser's cache.
+  {
+    const page = await browser.newPage();
+    await page.start();
+    const label = 'a second visit offline';
+    await page.send('Network.enable');
+    await page.goto(`${origin}/kept/index.html?seed=${seed}`);
+    await page.until('orlenvault.frame > 2', 30, `${label}: the first visit's game`);
+    await page.goto('about:blank');
+    await page.until('location.href === "about:blank"', 10, `${label}: leaving the page`);
+    await pause(200);  // the first visit's last requests (its icon) are in
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0,
+                                                          downloadThroughput: -1, uploadThroughput: -1 });
+    const asked = requests.get('kept');
+    await page.goto(`${origin}/kept/index.html?seed=${seed}`);
+    await page.until('orlenvault.frame > 2', 30, `${label}: the game from the cache`);
+    check(`${label}: the game starts from the browser's cache`, requests.get('kept') === asked,
+          `${requests.get('kept') - asked} requests reached the server`);
+    const firstFrame = Math.round(await page.eval('orlenvault.firstFrameMs'));
+    figures.push(`${label}: the first frame ${firstFrame} ms after the page opened`);
+    consoleClean(label, [page]);
+    await close(page);
+  }
+  figures.push(`the loading checks: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+}
+
 // --- Chromium as a phone, touch only ------------------------------------------
 async function chromiumPhone(browser, width, height, orientation) {
   const label = `a ${width}x${height} phone`;
@@ -497,6 +633,14 @@ const parts = [
     const browser = await Browser.launch(chromium);
     try {
       await chromiumDesktop(browser);
+    } finally {
+      await browser.close();
+    }
+  }],
+  ['Chromium, loading the page', async () => {
+    const browser = await Browser.launch(chromium);
+    try {
+      await chromiumLoading(browser);
     } finally {
       await browser.close();
     }
