@@ -68,8 +68,9 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || problem "the package's Depends w
 # functions, read-only relocations, immediate binding, stack clash and
 # control-flow protection. Each line must say yes, but for one "unknown":
 # hardening-check finds stack clash protection only by the probing loop of a
-# stack frame many pages big, which no function of the game has; what each
-# object's compiler recorded shows the flag was there (below).
+# stack frame over four pages big or sized at run time, which no function of
+# the game has; what each object's compiler recorded shows the flag was
+# there (below).
 hardening-check "$look/usr/games/orlenvault" >"$out/hardening.txt" 2>&1 ||
   problem "hardening-check failed"
 for line in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
