@@ -51,5 +51,5 @@ WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool openbox wmctrl x11-utils f
 # The installed game's desktop test (debian/tests/desktop-launch, also run by
 # the install test): a launcher that starts the menu entry as a desktop does
 # (gio, in libglib2.0-bin), and the icon theme's lookup (python3-xdg, over
-# hicolor's index.theme).
-TEST_PACKAGES+=(libglib2.0-bin python3-xdg hicolor-icon-theme)
+# hicolor's index.theme), and pgrep (procps) to find the game gio started.
+TEST_PACKAGES+=(libglib2.0-bin python3-xdg hicolor-icon-theme procps)
