@@ -73,6 +73,11 @@ class Backend {
   // and a recording gets its last events.
   virtual void before_abrupt_exit() {}
 
+  // Shows text the player must read in a box over the game (an error's when
+  // fatal, else a warning's) and returns once the player closed it. A back
+  // end nobody watches shows none.
+  virtual void message_box(const std::string& /*text*/, bool /*fatal*/) {}
+
  protected:
   WindowChoice window_;
 

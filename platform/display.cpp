@@ -9,6 +9,7 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
+#include "platform/player_messages.h"
 
 namespace pf {
 
@@ -50,7 +51,7 @@ void open_display(int, int, int, int, int) {
   shown = 0;
   std::string error;
   if (!b.open_display(app_title, &error)) {
-    std::fprintf(stderr, "orlenvault: cannot open the display: %s\n", error.c_str());
+    say_fatal("cannot open the display: " + error);
     std::exit(1);
   }
   move_mouse(screen_w / 2, screen_h / 2);

@@ -36,7 +36,7 @@ void set_rescue(void (*save)()) {
   rescue = save;
 }
 
-void abrupt_exit(const std::string& why, int status) {
+void abrupt_exit(const std::string& why, int status, bool in_a_box) {
   // A second fault on the way out (inside the rescue, say) ends it there.
   if (ending.exchange(true)) std::_Exit(status);
   // Closing the sound device waits for its thread: only the game's own
@@ -46,6 +46,8 @@ void abrupt_exit(const std::string& why, int status) {
   std::fprintf(stderr, "orlenvault: %s\n", why.c_str());
   if (rescue) rescue();
   std::fflush(stderr);
+  // Last: the best score is safe whatever the player does with the box.
+  if (in_a_box && b && std::this_thread::get_id() == game_thread) b->message_box(why, true);
   std::_Exit(status);
 }
 

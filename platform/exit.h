@@ -12,9 +12,11 @@ namespace pf {
 // the sound has stopped.
 void set_rescue(void (*save)());
 
-// Stops the sound output, says "orlenvault: WHY" on stderr, runs the rescue
-// and ends the program with the status at once, without destructors.
-[[noreturn]] void abrupt_exit(const std::string& why, int status);
+// Stops the sound output, says "orlenvault: WHY" on stderr, runs the rescue,
+// shows WHY in a box where the back end shows boxes (unless there is no
+// display left to show one on) and ends the program with the status at
+// once, without destructors.
+[[noreturn]] void abrupt_exit(const std::string& why, int status, bool in_a_box = true);
 
 // From here on an exception that nobody catches ends the program through
 // abrupt_exit, and this thread counts as the game's.

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -120,7 +121,17 @@ bool read_all(const std::string& path, std::vector<unsigned char>& out, size_t l
   out.clear();
   StreamRef s = open_read(path);
   if (!s) {
-    if (error) *error = "cannot read the file";
+    // Said the way a player can act on: a file that is not there at all is
+    // the usual case (a folder unpacked without its sounds).
+    const int code = errno;
+    if (error) {
+      if (code == ENOENT)
+        *error = "no such file";
+      else if (code == EINVAL)
+        *error = "not a plain file";
+      else
+        *error = std::string("cannot read the file: ") + std::strerror(code);
+    }
     return false;
   }
   const auto too_big = [&] {

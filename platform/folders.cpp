@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/os/os_files.h"
+#include "platform/player_messages.h"
 
 namespace pf {
 
@@ -86,9 +87,15 @@ void find_game_folders() {
   std::string error;
   if (!make_user_folder(&error)) {
     user_usable = false;
-    std::fprintf(stderr, "orlenvault: the best score and settings will not be kept: %s\n",
-                 error.c_str());
+    say_warning("the best score and settings will not be kept: " + error);
+    return;
   }
+  // A portable copy unpacked where it may not write (a read-only share, a
+  // protected folder) would otherwise keep its player's files elsewhere
+  // without a word, and its own data folder would seem to lose them.
+  if (!facts.data_refused.empty())
+    std::fprintf(stderr, "orlenvault: %s; the best score and settings are kept in %s\n",
+                 facts.data_refused.c_str(), native_path(current.user).c_str());
 }
 
 void use_portable_folders() {

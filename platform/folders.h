@@ -28,6 +28,7 @@ bool user_folder_usable();
 // environment by find_game_folders, or given by a test.
 struct FolderFacts {
   bool data_writable = false;  // "data" beside the program is a folder we may write into
+  std::string data_refused;    // why a "data" that is there cannot be written into, else empty
   std::string share;           // the installation's shared folder, if it exists, else empty
   std::string xdg_data_home;   // $XDG_DATA_HOME as set, else empty
   std::string home;            // the player's home folder

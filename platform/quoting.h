@@ -21,4 +21,13 @@ std::string escaped(std::string_view text, size_t limit);
 // the closing quote: "abc"... (10485760 bytes).
 std::string in_quotes(std::string_view text, size_t limit = word_shown);
 
+// A path in double quotes as the system writes it, for the player to find:
+// its backslashes and its letters in any script (UTF-8) as they are, only
+// control characters and bytes that are not UTF-8 as \xHH; a long one is
+// cut as in_quotes() cuts.
+std::string shown_path(std::string_view path, size_t limit = path_shown);
+// The same without the quotes, a cut one ending in "...": for a file named
+// before a line number ("C:\Games\game.rec:12: ...").
+std::string plain_path(std::string_view path, size_t limit = path_shown);
+
 }  // namespace pf

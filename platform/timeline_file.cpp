@@ -178,14 +178,14 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<Timel
   bool ended = false;
   for (long number = 1;; ++number) {
     const auto fail = [&](const std::string& why) {
-      error = escaped(name, path_shown) + ":" + std::to_string(number) + ": " + why;
+      error = plain_path(name) + ":" + std::to_string(number) + ": " + why;
       return false;
     };
     bool whole = true;
     const LineRead got = read_line(in, buffer, line, whole);
     if (got == LineRead::end) {
       if (recording && number == 1) {
-        error = escaped(name, path_shown) + ": empty: neither a recording nor a timeline";
+        error = plain_path(name) + ": empty: neither a recording nor a timeline";
         return false;
       }
       break;
@@ -250,12 +250,12 @@ bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out
   // A folder opens like a file here and then reads as nothing at all.
   std::error_code ec;
   if (std::filesystem::is_directory(file_path(path), ec)) {
-    error = "cannot read the input " + in_quotes(path, path_shown) + ": it is a folder";
+    error = "cannot read the input " + shown_path(path) + ": it is a folder";
     return false;
   }
   std::ifstream file(file_path(path), std::ios::binary);
   if (!file) {
-    error = "cannot read the input " + in_quotes(path, path_shown) + ": " + std::strerror(errno);
+    error = "cannot read the input " + shown_path(path) + ": " + std::strerror(errno);
     return false;
   }
   return parse_timeline(file, path, out, error, recording);

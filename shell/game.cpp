@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/image.h"
 #include "platform/input.h"
+#include "platform/player_messages.h"
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/player.h"
@@ -79,6 +80,10 @@ int32_t start_up(const launch_tag& how) {
   kvd->slc(200, 0, 0, 0, 80, 0);
   load_assets();
   best_score_io(0);
+  // What the player should know before play starts (a sound that could not
+  // be loaded, no folder for the best score) stands in one box, before the
+  // intro and its music begin.
+  pf::show_warnings();
   if (how.replay && how.replay->has_start) {
     // The recorded game started from its own best score and options.
     const recording_tag& r = *how.replay;

@@ -107,7 +107,7 @@ void stop_writing(const std::string& why) {
   std::fprintf(stderr,
                "orlenvault: recording %s stopped after frame %d: %s; it keeps the game up to "
                "there\n",
-               pf::in_quotes(out_path, pf::path_shown).c_str(), pf::frames_shown(), why.c_str());
+               pf::shown_path(out_path).c_str(), pf::frames_shown(), why.c_str());
 }
 
 void write_events(const std::vector<pf::TimelineEvent>& events) {
@@ -174,7 +174,7 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
     return ok;
   };
   if (!pf::read_timeline_file(path, r.events, error, &lines)) return false;
-  const std::string name = pf::escaped(path, pf::path_shown);
+  const std::string name = pf::plain_path(path);
   r.has_start = lines.recording;
   if (r.has_start) {
     // A header cut short (a game killed in its start-up) or missing is no
@@ -201,7 +201,7 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
 
 bool safe_output(const std::string& path, const std::vector<std::string>& also,
                  const std::string& what, std::string& error) {
-  const std::string shown = pf::in_quotes(path, pf::path_shown);
+  const std::string shown = pf::shown_path(path);
   if (!pf::plain_file_or_nothing(path)) {
     error = "will not write the " + what + " to " + shown + ": it is not a plain file";
     return false;
@@ -212,7 +212,7 @@ bool safe_output(const std::string& path, const std::vector<std::string>& also,
   for (const std::string& f : read) {
     if (!pf::same_file(path, f)) continue;
     error = "will not write the " + what + " over " + shown + ": the game reads that file (" +
-            pf::in_quotes(pf::native_path(f), pf::path_shown) + ")";
+            pf::shown_path(pf::native_path(f)) + ")";
     return false;
   }
   return true;
@@ -223,7 +223,7 @@ bool open_recording(const std::string& path, const std::vector<std::string>& als
   if (!safe_output(path, also, "recording", error)) return false;
   std::string why;
   if (!out_file.open(path, &why) || !out_file.append(first_lines(), &why)) {
-    error = "cannot write the recording " + pf::in_quotes(path, pf::path_shown) + ": " + why;
+    error = "cannot write the recording " + pf::shown_path(path) + ": " + why;
     return false;
   }
   out_path = path;
@@ -268,8 +268,8 @@ int32_t close_recording() {
     stop_writing(why);
   if (!out_file.finish(&why))
     std::fprintf(stderr, "orlenvault: recording %s not put in place: %s; it is in %s\n",
-                 pf::in_quotes(out_path, pf::path_shown).c_str(), why.c_str(),
-                 pf::in_quotes(out_file.part_path(), pf::path_shown).c_str());
+                 pf::shown_path(out_path).c_str(), why.c_str(),
+                 pf::shown_path(out_file.part_path()).c_str());
   header_written = false;
   early.clear();
   return 0;

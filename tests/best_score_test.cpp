@@ -119,11 +119,14 @@ class ScoreFileTest : public ::testing::TestWithParam<ScoreFileCase> {
   fs::path dir_;
 };
 
+// The sounds' lines name their whole paths, which lie in this test's
+// folder: they are not about the score, whatever the folder is called.
 int lines_about_the_score(const std::string& errors) {
   int n = 0;
   std::istringstream in(errors);
   for (std::string line; std::getline(in, line);)
-    if (line.find("score") != std::string::npos) ++n;
+    if (line.find("score") != std::string::npos && line.find("no sound from") == std::string::npos)
+      ++n;
   return n;
 }
 

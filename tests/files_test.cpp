@@ -260,7 +260,7 @@ TEST(ReadAll, EndlessDeviceStopsAtTheLimit) {
   std::string why;
   // /dev/zero is no plain file: it does not even open.
   EXPECT_FALSE(pf::read_all("/dev/zero", out, 1024 * 1024, &why));
-  EXPECT_EQ(why, "cannot read the file");
+  EXPECT_EQ(why, "not a plain file");
 }
 
 // The folder that cannot be made is explained by mkdir's own reason, not by

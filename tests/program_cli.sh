@@ -4,13 +4,16 @@
 # mistake is refused with status 2 before any window is tried (so no display
 # is needed for any of this): an unknown argument, a recording aimed at a
 # file the game reads or at something that is no plain file, a recording
-# to replay that is empty, cut in its header or of a newer format.
+# to replay that is empty, cut in its header or of a newer format. Paths in
+# its lines are shown as the system writes them, and a copy whose data
+# folder cannot be written says once where the player's files go instead.
 # Usage: program_cli.sh BUILD_DIR
 set -uo pipefail
 build="$(cd "${1:?usage: program_cli.sh BUILD_DIR}" && pwd)"
 game="$build/orlenvault"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# A folder locked for the test is let go first, or it could not be removed.
+trap 'chattr -i "$work/Jörg/game/data" 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=$((failed + 1)); }
 
@@ -87,6 +90,35 @@ a game killed in its start-up|$work|--replay killed.rec|without its header
 a newer version's recording|$work|--replay newer.rec|made by a newer version (format 3)
 EOF
 [ "$(cat "$work/old.rec.part")" = "a game cut short" ] || fail "the .part left before was changed"
+
+# --- Paths in the lines, as the system writes them -----------------------------
+mkdir -p "$work/Jörg Игра" && echo "a game cut short" >"$work/Jörg Игра/old.rec.part"
+run --record "$work/Jörg Игра/old.rec"
+grep -qF "\"$work/Jörg Игра/old.rec\"" <<<"$err" || fail "the refused path is not shown as written: $err"
+
+# --- A copy whose data folder cannot be written ---------------------------------
+# It keeps the player's files in the player's own folder and says so once,
+# before anything else. Write permission alone stops no root: where the
+# folder's mode does not lock it, the file system's immutable mark does.
+ro="$work/Jörg/game"
+mkdir -p "$ro" && cp "$build/orlenvault" "$ro/" && cp -r "$build/data" "$ro/data" || exit 1
+rm -f "$ro/data/hiscore.dat" "$ro/data/settings.txt"
+chmod a-w "$ro/data"
+[ -w "$ro/data" ] && chattr +i "$ro/data" 2>/dev/null
+if [ -w "$ro/data" ]; then
+  echo "note: no way to lock a folder against writing here: the unwritable data folder is not tested"
+else
+  HOME="$work/home" env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$ro/orlenvault" \
+    >/dev/null 2>"$work/err"
+  chattr -i "$ro/data" 2>/dev/null
+  said="orlenvault: cannot write into $ro/data: "
+  kept="; the best score and settings are kept in $work/home/.local/share/orlenvault"
+  { [ "$(grep -cF "$said" "$work/err")" = 1 ] && [ "$(head -n1 "$work/err")" = "$(grep -F "$said" "$work/err")" ] &&
+    grep -qF "$kept" "$work/err"; } ||
+    fail "an unwritable data folder was not said once, first, with where the files go: $(cat "$work/err")"
+  [ -d "$work/home/.local/share/orlenvault" ] || fail "no folder for the player's files in place of data/"
+fi
+chmod u+w "$ro/data"
 
 if [ "$failed" -gt 0 ]; then
   echo "program command line: $failed check(s) failed" >&2

@@ -32,4 +32,33 @@ TEST(Quoting, EscapesAndCutsWhatItShows) {
   EXPECT_EQ(pf::escaped("/tmp/\x1b/timeline.txt", 9), "/tmp/\\x1b...");
 }
 
+struct ShownPath {
+  std::string path;
+  const char* shown;
+};
+
+// Paths are for the player to find: as the system writes them, letters of
+// any script included, and still never a terminal escape.
+TEST(Quoting, PathsShowAsTheSystemWritesThem) {
+  const ShownPath cases[] = {
+      {"C:\\Games\\Orlenvault\\data", "\"C:\\Games\\Orlenvault\\data\""},
+      {"/home/j\xc3\xb6rg/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0/game.rec",
+       "\"/home/j\xc3\xb6rg/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0/game.rec\""},
+      {"a\xf0\x9f\x8e\xae.rec", "\"a\xf0\x9f\x8e\xae.rec\""},
+      {"\x1b[2J\x7f", "\"\\x1b[2J\\x7f\""},
+      // C1 controls, cut letters, overlong forms and surrogates are bytes.
+      {"a\xc2\x9b"
+       "b",
+       "\"a\\xc2\\x9bb\""},
+      {"\xc3", "\"\\xc3\""},
+      {"\xc0\xaf", "\"\\xc0\\xaf\""},
+      {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
+      {"\xe2\x82", "\"\\xe2\\x82\""},
+  };
+  for (const ShownPath& c : cases) EXPECT_EQ(pf::shown_path(c.path), c.shown) << c.path;
+  // A letter is shown whole or not at all.
+  EXPECT_EQ(pf::shown_path("ab\xc3\xb6", 3), "\"ab\"... (4 bytes)");
+  EXPECT_EQ(pf::shown_path(std::string(1000, 'p'), 4), "\"pppp\"... (1000 bytes)");
+}
+
 }  // namespace

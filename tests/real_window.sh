@@ -4,7 +4,8 @@
 # manager, the game opens a full-screen window captioned "Orlenvault" whose
 # class is the menu entry's id, shows a picture letterboxed at the desktop
 # size, leaves with status 0 when Escape is pressed (intro, then title menu)
-# and on SIGTERM; without any display it stops at once with one clear line.
+# and on SIGTERM; without any display it stops at once with one clear line;
+# a sound that cannot be loaded shows in a box the player closes with Enter.
 # Usage: real_window.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: real_window.sh BUILD_DIR}
@@ -106,6 +107,54 @@ if await_exit 200; then
 else
   fail "the game did not end after SIGTERM"
 fi
+
+# --- What the player must read also shows in a box ---------------------------
+# A game started from its menu entry has nobody reading stderr: a sound that
+# cannot be loaded shows in a box over the window as well, before the intro
+# plays; Enter closes it and the game plays on without that sound.
+mkdir -p "$work/nosound" && cp "$game" "$work/nosound/" && cp -r "$work/game/data" "$work/nosound/" &&
+  rm -f "$work/nosound/data/dmond.ogg" "$work/nosound/data/hiscore.dat" || exit 1
+launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES "$work/nosound/orlenvault"
+# SDL draws the box in a window of its own connection, without the game's
+# pid: the window manager's list finds it, a small window captioned as the
+# game.
+box_shown() {
+  box=$(timeout 5 wmctrl -lG 2>/dev/null | awk '$NF == "Orlenvault" && $5 < 1000 {print $1; exit}')
+  [ -n "$box" ]
+}
+box=""
+for _ in $(seq 300); do
+  box_shown && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -n "$box" ]; then
+  grep -q "no sound from .*dmond.ogg" "$work/game.err" || fail "the box came without its line on stderr"
+  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  sleep 0.3
+  import -window root "$build/real_window_box.png" 2>/dev/null
+  timeout 5 xdotool key Return 2>/dev/null
+  for _ in $(seq 50); do box_shown || break; sleep 0.1; done
+  box_shown && fail "Enter did not close the box"
+  await_window || fail "no game window after the box"
+  focus_game
+  for _ in $(seq 40); do
+    letterboxed && break
+    sleep 0.5
+  done
+  letterboxed || fail "the game did not play on after the box"
+  escape_until_exit
+  [ "${game_status:-}" = 0 ] || fail "after the box the game left with status ${game_status:-none}"
+else
+  fail "no box told the player of the missing sound: $(head -c 300 "$work/game.err")"
+fi
+end_game
+
+# Without a display there is no box to show either: still one line, at once.
+env -u DISPLAY -u ORLENVAULT_NO_MESSAGE_BOXES timeout 30 "$game" >"$work/out" 2>"$work/err"
+status=$?
+{ [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$(wc -l <"$work/err")" -eq 1 ]; } ||
+  fail "without a display, boxes allowed: status $status, stderr: $(head -c 300 "$work/err")"
 
 if [ "$failures" -gt 0 ]; then
   echo "real window: $failures check(s) failed" >&2

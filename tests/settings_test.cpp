@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/folders.h"
 #include "shell/command_line.h"
@@ -26,6 +27,18 @@ namespace {
 
 TEST(GameFolders, RuleByWhatLiesBesideTheProgramAndTheEnvironment) {
   const std::string share = "/usr/share/games/orlenvault";
+  // What lies beside the program, then $XDG_DATA_HOME, the home folder and
+  // Windows' roaming folder.
+  const auto facts = [](bool data_writable, std::string shared, std::string xdg, std::string home,
+                        std::string app_data) {
+    pf::FolderFacts f;
+    f.data_writable = data_writable;
+    f.share = std::move(shared);
+    f.xdg_data_home = std::move(xdg);
+    f.home = std::move(home);
+    f.app_data = std::move(app_data);
+    return f;
+  };
   struct Case {
     const char* name;
     pf::FolderFacts facts;
@@ -33,47 +46,29 @@ TEST(GameFolders, RuleByWhatLiesBesideTheProgramAndTheEnvironment) {
     std::string sounds, user;
   };
   const Case cases[] = {
-      {"writable data folder: a portable copy",
-       {true, share, "/x/data", "/home/ann", ""},
-       true,
-       "data",
-       "data"},
-      {"installed, XDG_DATA_HOME unset",
-       {false, share, "", "/home/ann", ""},
-       false,
-       share,
+      {"writable data folder: a portable copy", facts(true, share, "/x/data", "/home/ann", ""),
+       true, "data", "data"},
+      {"installed, XDG_DATA_HOME unset", facts(false, share, "", "/home/ann", ""), false, share,
        "/home/ann/.local/share/orlenvault"},
-      {"installed, XDG_DATA_HOME set",
-       {false, share, "/home/ann/xdg", "/home/ann", ""},
-       false,
-       share,
-       "/home/ann/xdg/orlenvault"},
+      {"installed, XDG_DATA_HOME set", facts(false, share, "/home/ann/xdg", "/home/ann", ""), false,
+       share, "/home/ann/xdg/orlenvault"},
       // The XDG rules say a relative path is to be ignored.
-      {"installed, XDG_DATA_HOME relative",
-       {false, share, "xdg", "/home/ann", ""},
-       false,
-       share,
-       "/home/ann/.local/share/orlenvault"},
+      {"installed, XDG_DATA_HOME relative", facts(false, share, "xdg", "/home/ann", ""), false,
+       share, "/home/ann/.local/share/orlenvault"},
       // A read-only unpacked copy with no installation around it: its own
       // sounds, the player's folder for the rest.
-      {"read-only data folder, nothing installed",
-       {false, "", "", "/home/ann", ""},
-       false,
-       "data",
-       "/home/ann/.local/share/orlenvault"},
-      {"no home at all", {false, share, "", "", ""}, false, share, ""},
+      {"read-only data folder, nothing installed", facts(false, "", "", "/home/ann", ""), false,
+       "data", "/home/ann/.local/share/orlenvault"},
+      {"no home at all", facts(false, share, "", "", ""), false, share, ""},
       // Windows: the installed copy's sounds beside it, the player's files
       // in the roaming application data, whatever a stray XDG variable says.
       {"installed on Windows",
-       {false, "C:\\Program Files\\Orlenvault\\sounds", "/x", "C:\\Users\\Jörg",
-        "C:\\Users\\Jörg\\AppData\\Roaming"},
-       false,
-       "C:\\Program Files\\Orlenvault\\sounds",
+       facts(false, "C:\\Program Files\\Orlenvault\\sounds", "/x", "C:\\Users\\Jörg",
+             "C:\\Users\\Jörg\\AppData\\Roaming"),
+       false, "C:\\Program Files\\Orlenvault\\sounds",
        "C:\\Users\\Jörg\\AppData\\Roaming\\Orlenvault"},
       {"portable on Windows",
-       {true, "", "", "C:\\Users\\Jörg", "C:\\Users\\Jörg\\AppData\\Roaming"},
-       true,
-       "data",
+       facts(true, "", "", "C:\\Users\\Jörg", "C:\\Users\\Jörg\\AppData\\Roaming"), true, "data",
        "data"},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,8 @@
 #include "platform/audio_record.h"
 #include "platform/files.h"
 #include "platform/load_file.h"
+#include "platform/os/os_files.h"
+#include "platform/player_messages.h"
 
 namespace pf {
 
@@ -36,9 +38,13 @@ std::string base_name(const std::string& path) {
 // not one of its sounds, and reading it could take all the memory there is.
 constexpr size_t max_sound_file = 16 * 1024 * 1024;
 
+// The whole path, from the folder (which is there even when the file is
+// not): a player who reads it in a box must be able to find it.
 void say_no_sound(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "orlenvault: no sound from %s: %s\n", native_path(path).c_str(),
-               why.c_str());
+  const std::string native = native_path(path);
+  const std::string name = native.substr(native.find_last_of("\\/") + 1);
+  const std::string folder = os::absolute_path(os::parent_folder(path));
+  say_warning("no sound from " + native_path(folder + "/" + name) + ": " + why);
 }
 
 std::atomic<bool> keep_samples{true};

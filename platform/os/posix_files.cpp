@@ -48,6 +48,7 @@ std::FILE* open_plain_file(const std::string& path, bool write) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = EINVAL;  // for the caller's reason: not a plain file
     return nullptr;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -78,8 +79,14 @@ bool folder_writable(const std::string& folder, std::string* why) {
 
 FolderFacts folder_facts(const std::string& portable) {
   FolderFacts facts;
-  facts.data_writable =
-      path_type(portable) == path_folder && ::access(portable.c_str(), W_OK | X_OK) == 0;
+  if (path_type(portable) == path_folder) {
+    facts.data_writable = ::access(portable.c_str(), W_OK | X_OK) == 0;
+    if (!facts.data_writable) {
+      const int code = errno;
+      facts.data_refused =
+          "cannot write into " + absolute_path(portable) + ": " + std::strerror(code);
+    }
+  }
   if (path_type(installed_share) == path_folder) facts.share = absolute_path(installed_share);
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) facts.xdg_data_home = xdg;
   facts.home = home_folder();

@@ -26,7 +26,8 @@ using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 // exit() while the sound thread still mixes. This one must not return into
 // Xlib, which would end the program itself.
 int on_connection_lost(void*) {
-  abrupt_exit("lost the display: the X server went away", 1);
+  // No box: there is no display left to show one on.
+  abrupt_exit("lost the display: the X server went away", 1, false);
 }
 
 void say_nothing(const char*, int, const char*, int, const char*, ...) {}

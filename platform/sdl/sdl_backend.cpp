@@ -178,6 +178,14 @@ void SdlBackend::hide_pointer() {
   display_.hide_pointer();
 }
 
+void SdlBackend::message_box(const std::string& text, bool fatal) {
+  if (!boxes_) return;
+  // Over the game's window, so that a window over the whole desktop does not
+  // hide it; SDL shows one before its start and without a window too.
+  SDL_ShowSimpleMessageBox(fatal ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Orlenvault",
+                           text.c_str(), display_.window());
+}
+
 void SdlBackend::before_abrupt_exit() {
   audio_.close();
   // The recording ends where the game did: a replay stops there too.

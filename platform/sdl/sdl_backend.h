@@ -40,6 +40,9 @@ class SdlBackend : public Backend {
   double now_precise_ms() override;
   void sleep_ms(int64_t ms) override;
   void before_abrupt_exit() override;
+  void message_box(const std::string& text, bool fatal) override;
+  // Boxes are for a player: a replay, a test or a script reads stderr.
+  void allow_message_boxes(bool allow) { boxes_ = allow; }
   void record_input(InputSink sink) override;
   void replay_input(const std::vector<TimelineEvent>& events, int end_frame) override;
 
@@ -64,6 +67,7 @@ class SdlBackend : public Backend {
   double counter_ms_ = 0;  // milliseconds per performance-counter tick
   bool shown_a_frame_ = false;
   int presented_ = 0;
+  bool boxes_ = false;
   InputSink recording_;  // set while recording
   bool replaying_ = false;
   TimelinePlayer replay_;  // the recording being replayed

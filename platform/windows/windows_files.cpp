@@ -162,7 +162,8 @@ bool folder_writable(const std::string& folder, std::string* why) {
 
 FolderFacts folder_facts(const std::string& portable) {
   FolderFacts facts;
-  facts.data_writable = path_type(portable) == path_folder && folder_writable(portable, nullptr);
+  if (path_type(portable) == path_folder)
+    facts.data_writable = folder_writable(absolute_path(portable), &facts.data_refused);
   if (path_type(installed_sounds) == path_folder) facts.share = absolute_path(installed_sounds);
   facts.app_data = known_folder(FOLDERID_RoamingAppData);
   if (facts.app_data.empty()) facts.app_data = environment(L"APPDATA");

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "platform/file_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/player_messages.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/recording.h"
@@ -73,11 +75,17 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", OV_APP_ID, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", OV_APP_ID, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Orlenvault");
+  // A player who started the game from a menu reads no stderr: what stops
+  // the game, or leaves it without a sound, also shows in a box. Not in a
+  // replay, which is watched, nor where a test or a script asked for none.
+  sdl.allow_message_boxes(command.launch.replay == nullptr &&
+                          std::getenv("ORLENVAULT_NO_MESSAGE_BOXES") == nullptr);
+  pf::set_backend(&sdl);
   if (!sdl.start(&error)) {
-    std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
+    pf::say_fatal(error);
+    pf::set_backend(nullptr);
     return 1;
   }
-  pf::set_backend(&sdl);
   const int status = game_main(command.launch);
   pf::set_backend(nullptr);
   return status;

@@ -70,8 +70,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
          if (colon == std::string::npos || colon + 1 == value.size() ||
              pf::read_int(value.substr(0, colon), 1, INT_MAX, shot.presentation) !=
                  pf::NumberRead::ok) {
-           why =
-               "--shot needs N:PATH with N at least 1, not " + pf::in_quotes(value, pf::path_shown);
+           why = "--shot needs N:PATH with N at least 1, not " + pf::shown_path(value);
            return false;
          }
          shot.path = value.substr(colon + 1);

@@ -16,7 +16,7 @@ Recorder::~Recorder() {
 
 bool Recorder::open_trace(const std::string& path, std::string& error) {
   // Kept as the messages show it: the path comes from the command line.
-  trace_path_ = pf::in_quotes(path, pf::path_shown);
+  trace_path_ = pf::shown_path(path);
   trace_ = pf::open_c_file(path, "wb");
   if (!trace_) {
     error = "cannot write the trace " + trace_path_ + ": " + std::strerror(errno);

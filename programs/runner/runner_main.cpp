@@ -70,13 +70,12 @@ int main(int argc, char** argv) {
   for (const ShotRequest& shot : shots) {
     const std::filesystem::path folder = pf::file_path(shot.path).parent_path();
     if (!std::filesystem::is_directory(folder, ec))
-      return refuse("no folder for the shot " + pf::in_quotes(shot.path, pf::path_shown));
+      return refuse("no folder for the shot " + pf::shown_path(shot.path));
   }
   if (opt.dir.empty()) {
     pf::enter_program_folder(argv[0]);
   } else if (!pf::enter_folder(opt.dir, &error)) {
-    return refuse("cannot enter the folder " + pf::in_quotes(opt.dir, pf::path_shown) + ": " +
-                  error);
+    return refuse("cannot enter the folder " + pf::shown_path(opt.dir) + ": " + error);
   }
 
   // What the run writes never goes over what the game reads, nor over
@@ -92,7 +91,7 @@ int main(int argc, char** argv) {
     for (size_t j = 0; j < i; ++j) {
       if (pf::same_file(outputs[i].first, outputs[j].first))
         return refuse("the " + outputs[j].second + " and the " + outputs[i].second + " are " +
-                      pf::in_quotes(outputs[i].first, pf::path_shown) + " both");
+                      pf::shown_path(outputs[i].first) + " both");
     }
   }
   if (!record.empty()) {

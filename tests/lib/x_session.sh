@@ -54,6 +54,9 @@ trap 'exit 1' INT TERM HUP
 # The system's GL and D-Bus libraries leave allocations behind at exit in a
 # sanitizer build; the game's own leaks are the unit tests' business.
 export ASAN_OPTIONS=detect_leaks=0
+# Nobody is there to close the game's message boxes: the tests read its
+# stderr instead, and the one that looks for a box unsets this.
+export ORLENVAULT_NO_MESSAGE_BOXES=1
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 # Starts Xvfb on a display number it picks itself, then openbox: without a
