@@ -12,9 +12,6 @@
 #     Game starts a game, Enter drops the bomb, Esc from the title leaves
 #     with status 0, the best score lands in data\, and the game recorded
 #     with --record replays to the same end in the Linux runner;
-#   - the installer: silent with /S, the installed game keeps its files in
-#     %APPDATA%\Orlenvault\, the uninstaller takes the program and its
-#     shortcuts away and leaves those files;
 #   - bad input: a best-score file that is a folder, read-only or held by
 #     another program, no data\ folder, a recording named over the game's
 #     files by another spelling, into a device or over a .part file left
@@ -32,64 +29,13 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: windows_program.sh BUILD_DIR [--always]}" && pwd)"
 always=0
 [ "${2:-}" = "--always" ] && always=1
-win="$src/build-windows"
-
-missing() {
-  if [ "$always" = 1 ]; then
-    echo "FAIL: $*"
-    exit 1
-  fi
-  echo "SKIP: $* (tools/build_windows.sh --test installs what it needs, builds the Windows programs and runs this test)"
-  exit 77
-}
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing "MinGW-w64 is not installed"
-command -v wine >/dev/null || missing "Wine is not installed"
-[ -f "$win/orlenvault.exe" ] || missing "build-windows/ is not built"
-[ -x "$build/orlenvault-headless" ] || missing "no headless runner in $build"
-
-# One build and one test of the Windows programs at a time; the wait is
-# bounded well inside the suite's timeout.
-exec 9>"$win/.lock"
-flock -w 240 9 || { echo "FAIL: build-windows/ stayed locked by another build or test for 4 minutes"; exit 1; }
-
-# The programs as the sources are now. A new source file sends CMake back to
-# pkg-config, which must then see the Windows libraries.
-prefix="$(sed -n 's/^CMAKE_FIND_ROOT_PATH:UNINITIALIZED=//p' "$win/CMakeCache.txt")"
-export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
-if ! cmake --build "$win" -j2 --target orlenvault orlenvault-headless orlenvault-hold-file-test \
-  windows_zip >"$win/last_build.log" 2>&1; then
-  tail -30 "$win/last_build.log"
-  echo "FAIL: build-windows/ does not build"
-  exit 1
-fi
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")"
-setup="$win/orlenvault-$version-windows-x64-setup.exe"
-if [ ! -f "$setup" ] || [ "$setup" -ot "$win/orlenvault.exe" ]; then
-  (cd "$win" && cpack -G NSIS >"$win/cpack.log" 2>&1) || { cat "$win/cpack.log"; echo "FAIL: no installer"; exit 1; }
-fi
-
-work=$(mktemp -d)
-source "$src/tests/lib/x_session.sh"
-source "$src/tests/lib/real_play.sh"
-unset DISPLAY
+source "$src/tests/lib/windows_test.sh"
 
 # Wine's own folder, kept between runs (the first run makes it, in tens of
-# seconds); what a test leaves in it is cleared first. No Mono or Gecko:
-# their installers would ask in a window.
-export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
+# seconds); what a test leaves in it is cleared first.
+use_wine_prefix "$win/wine"
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Orlenvault"
-program_files="$WINEPREFIX/drive_c/Program Files/Orlenvault"
-rm -rf "$appdata" "$program_files"
-# Wine's programs outlive a killed `wine` or `timeout` in front of them: at
-# the end, whatever still runs in this test's own Wine folder is ended too.
-trap 'cleanup; timeout 30 wineserver -k 2>/dev/null' EXIT
-timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; echo "FAIL: Wine's folder could not be made"; exit 1; }
-
-# The Windows runner and any wine program, bounded and in the foreground.
-wine_run() {
-  timeout -k 5 120 wine "$@"
-}
+rm -rf "$appdata" "$WINEPREFIX/drive_c/Program Files/Orlenvault"
 
 # A program folder with the shipped sounds and no player's files, in a
 # folder whose name holds non-ASCII letters.
@@ -164,18 +110,6 @@ for f in orlenvault.exe README.txt LICENSE.txt data/music.ogg; do
   [ -f "$portable/$f" ] || fail "the zip holds no $f"
 done
 
-# Finds the game's window by its caption: Wine's windows carry the pid of
-# the program it runs, which is not always the one started here.
-await_window() {
-  window=""
-  for _ in $(seq 600); do
-    window=$(timeout 5 xdotool search --onlyvisible --name '^Orlenvault$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && return 0
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 start_windows_game() {  # start_windows_game FOLDER ARGS...: cwd $work
   local folder=$1
   shift
@@ -285,39 +219,6 @@ for way in close alt+F4 session; do
   [ -f "$portable/data/settings.txt" ] || fail "$way: the game did not leave through its exit"
 done
 
-# --- The installer -------------------------------------------------------------
-wine_run "$setup" /S || fail "the installer failed"
-for _ in $(seq 100); do [ -f "$program_files/Uninstall.exe" ] && break; sleep 0.1; done
-for f in orlenvault.exe Uninstall.exe sounds/music.ogg LICENSE.txt; do
-  [ -f "$program_files/$f" ] || fail "the installer put no $f in Program Files\\Orlenvault"
-done
-[ ! -e "$program_files/data" ] || fail "the installed copy has a data\\ folder"
-menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orlenvault"
-[ -f "$menu/Orlenvault.lnk" ] || fail "no Start-menu shortcut"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orlenvault'
-wine_run reg query "$uninstall_key" /v DisplayName >/dev/null 2>&1 ||
-  fail "the uninstaller is not listed among the installed apps"
-
-start_windows_game "$program_files"
-escape_until_exit
-end_game
-[ "${game_status:-}" = 0 ] || fail "the installed game left with status ${game_status:-none}"
-{ [ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ]; } ||
-  fail "the installed game kept no best score and settings in %APPDATA%\\Orlenvault"
-[ ! -e "$program_files/data" ] || fail "the installed game wrote into Program Files"
-
-wine_run "$program_files/Uninstall.exe" /S || fail "the uninstaller failed"
-# It runs on from a copy of itself: wait for it to finish (the shortcuts
-# go last).
-for _ in $(seq 300); do
-  [ -e "$program_files/orlenvault.exe" ] || [ -e "$menu/Orlenvault.lnk" ] || break
-  sleep 0.1
-done
-[ ! -e "$program_files/orlenvault.exe" ] || fail "the uninstaller left orlenvault.exe"
-[ ! -e "$menu/Orlenvault.lnk" ] || fail "the uninstaller left the Start-menu shortcut"
-{ [ -f "$appdata/hiscore.dat" ] && [ -f "$appdata/settings.txt" ]; } ||
-  fail "the uninstaller took the player's best score or settings"
-
 # --- Ctrl+C in the runner's console ---------------------------------------------
 # Wine hands a SIGINT to a console program as Ctrl+C: the run ends after the
 # frame in hand, through the game's exit, its trace whole, with the status
@@ -406,16 +307,63 @@ record_refused 'outs\cut.rec' "is there already"
 { [ -s "$odd/outs/short.rec" ] && [ ! -e "$odd/outs/short.rec.part" ]; } ||
   fail "the Windows runner's recording was not put in place whole"
 
-# No data\ beside the program: no sounds (one line each) and the player's
-# files in %APPDATA%; the game still runs and leaves with 0.
+# No data\ beside the program: no sounds, one line each, and for a player
+# who reads no console the same lines in one box over the window before the
+# intro plays (Enter closes it); the player's files in %APPDATA%; the game
+# still runs and leaves with 0.
 rm -rf "$appdata"
 nodata="$odd/nodata"
 mkdir -p "$nodata" && cp "$portable/orlenvault.exe" "$nodata/"
-start_windows_game "$nodata"
+launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES wine "$nodata/orlenvault.exe"
+box=""
+for _ in $(seq 600); do
+  for w in $(timeout 5 xdotool search --onlyvisible --name '^Orlenvault$' 2>/dev/null); do
+    width=$(timeout 5 xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {split($2, g, "x"); print g[1]}')
+    [ -n "$width" ] && [ "$width" -lt 1000 ] && box=$w
+  done
+  [ -n "$box" ] && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -n "$box" ]; then
+  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  sleep 0.3
+  import -window root "$build/windows-sounds-box.png" 2>/dev/null
+  timeout 5 xdotool key Return 2>/dev/null
+  for _ in $(seq 50); do timeout 5 xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
+  timeout 5 xdotool getwindowname "$box" >/dev/null 2>&1 && fail "Enter did not close the box"
+else
+  fail "without data\\ no box told the player of the missing sounds"
+fi
+await_window || fail "without data\\ no game window"
+focus_game
 escape_until_exit
 end_game
 [ "${game_status:-}" = 0 ] || fail "without data\\ the game left with status ${game_status:-none}"
 grep -q "music.ogg" "$work/game.err" || fail "without data\\ no line names the missing music"
 [ -f "$appdata/hiscore.dat" ] || fail "without data\\ the best score was not kept in %APPDATA%"
+
+# A portable copy whose data\ cannot be written (Wine as root writes into a
+# read-only folder: the file system's immutable mark stops it) keeps the
+# player's files in %APPDATA% and says so once, with both folders as
+# Windows writes them, their letters in any script as they are.
+rm -rf "$appdata"
+locked="$odd/locked"
+game_dir "$locked"
+cp "$portable/orlenvault.exe" "$locked/"
+if lock_folder "$locked/data"; then
+  start_windows_game "$locked"
+  escape_until_exit
+  end_game
+  unlock_folders
+  said="cannot write into $(windows_path "$locked/data")"
+  kept="the best score and settings are kept in $(windows_path "$appdata")"
+  kept=${kept%\\}
+  { [ "$(grep -cF "$said" "$work/game.err")" = 1 ] && grep -qF "$kept" "$work/game.err"; } ||
+    fail "an unwritable data\\ was not said once with where the files go: $(head -c 600 "$work/game.err")"
+  [ -f "$appdata/hiscore.dat" ] || fail "an unwritable data\\ did not send the best score to %APPDATA%"
+else
+  echo "note: chattr cannot lock a folder here: the unwritable data\\ is not tested"
+fi
 
 finish windows_program

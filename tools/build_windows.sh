@@ -5,7 +5,8 @@
 #   tools/build_windows.sh          build the programs, the portable zip and
 #                                   the installer, and print their sizes
 #   tools/build_windows.sh --test   build, then test them under Wine
-#                                   (tests/windows_program.sh; the Linux
+#                                   (tests/windows_program.sh and
+#                                   tests/windows_install.sh; the Linux
 #                                   runner it compares with is built in
 #                                   build-windows/native/)
 # The libraries come from tools/windows_libs.sh (built once from Debian's
@@ -58,5 +59,9 @@ if [ "$test_after" = 1 ]; then
   native="$build/native"
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DORLENVAULT_TESTS=OFF >/dev/null
   cmake --build "$native" -j2 --target orlenvault-headless
-  bash tests/windows_program.sh "$native" --always
+  # Both, whatever the first one finds.
+  status=0
+  bash tests/windows_program.sh "$native" --always || status=1
+  bash tests/windows_install.sh "$native" --always || status=1
+  exit "$status"
 fi

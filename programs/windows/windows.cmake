@@ -120,8 +120,18 @@ set(CPACK_PACKAGE_FILE_NAME ${OV_WINDOWS_NAME}-setup)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Orlenvault)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Orlenvault)
 set(CPACK_RESOURCE_FILE_LICENSE ${OV_LICENCE})
-# A Start-menu shortcut to the game, with its icon.
-set(CPACK_PACKAGE_EXECUTABLES orlenvault Orlenvault)
+# The Start-menu shortcut, the way a player starts the installed game. Made
+# here rather than through CPACK_PACKAGE_EXECUTABLES, which points into a
+# bin\ folder the game does not have: the program itself, started in its
+# own folder, with its own icon. The uninstaller takes it away again from
+# the folder the player chose.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA [=[
+  SetOutPath "$INSTDIR"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Orlenvault.lnk" "$INSTDIR\orlenvault.exe" "" "$INSTDIR\orlenvault.exe" 0 SW_SHOWNORMAL "" "Drop one bomb through the mountain onto the diamond"
+]=])
+set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+  Delete "$SMPROGRAMS\$MUI_TEMP\Orlenvault.lnk"
+]=])
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME Orlenvault)
 set(CPACK_NSIS_DISPLAY_NAME Orlenvault)
@@ -137,7 +147,29 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # A 64-bit installer for a 64-bit game: it runs where the game runs (a
 # 64-bit Wine without its 32-bit half too), and it writes the uninstaller's
-# entry where 64-bit programs are listed.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# entry where 64-bit programs are listed. The installer carries a version
+# like the program's, which Explorer shows in its properties.
+set(CPACK_NSIS_DEFINES [=[
+Target amd64-unicode
+VIProductVersion @OV_VERSION4@
+VIFileVersion @OV_VERSION4@
+VIAddVersionKey /LANG=0 ProductName "Orlenvault"
+VIAddVersionKey /LANG=0 ProductVersion "@PROJECT_VERSION@"
+VIAddVersionKey /LANG=0 FileVersion "@PROJECT_VERSION@"
+VIAddVersionKey /LANG=0 FileDescription "Orlenvault installer"
+VIAddVersionKey /LANG=0 CompanyName "Tinderkite Studio"
+VIAddVersionKey /LANG=0 LegalCopyright "Copyright 2026 Tinderkite Studio, MIT licence"
+]=])
+string(CONFIGURE "${CPACK_NSIS_DEFINES}" CPACK_NSIS_DEFINES @ONLY)
+# Windows reads NoModify and NoRepair only as numbers (DWORD): the entry
+# CPack writes holds them as text, which the list of installed apps would
+# ignore, offering a Modify and a Repair that do not exist.
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orlenvault" "NoModify" 1
+  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orlenvault" "NoRepair" 1
+]=])
 set(CPACK_STRIP_FILES ON)
+# The NSIS lines above reach the installer's script as they are written
+# here, backslashes and quotes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
