@@ -150,6 +150,26 @@ else
 fi
 end_game
 
+# A fatal error (here a video system that cannot start, as a broken
+# driver would) shows its line in an error box too; once it is closed the
+# program ends with status 1.
+launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES SDL_VIDEODRIVER=no-such-driver "$game"
+for _ in $(seq 300); do
+  box_shown && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if box_shown; then
+  grep -q "cannot open the display" "$work/game.err" || fail "the error box came without its line on stderr"
+  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  timeout 5 xdotool key Return 2>/dev/null
+  await_exit 100 || fail "the program did not end once its error box was closed"
+  [ "${game_status:-}" = 1 ] || fail "after its error box the program ended with status ${game_status:-none}"
+else
+  fail "no box told the player of the fatal error: $(head -c 300 "$work/game.err")"
+fi
+end_game
+
 # Without a display there is no box to show either: still one line, at once.
 env -u DISPLAY -u ORLENVAULT_NO_MESSAGE_BOXES timeout 30 "$game" >"$work/out" 2>"$work/err"
 status=$?
