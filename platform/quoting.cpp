@@ -71,34 +71,40 @@ bool append_path(std::string& out, std::string_view path, size_t room) {
   return true;
 }
 
-}  // namespace
+// Whatever it shows, a text that did not fit ends in "...".
+using Append = bool (*)(std::string&, std::string_view, size_t);
 
-std::string plain_path(std::string_view path, size_t limit) {
+std::string cut(std::string_view text, size_t limit, Append append) {
   std::string out;
-  if (!append_path(out, path, limit)) out += "...";
+  if (!append(out, text, limit)) out += "...";
   return out;
 }
 
-std::string shown_path(std::string_view path, size_t limit) {
+// In double quotes, a cut one with its whole length after them.
+std::string quoted(std::string_view text, size_t limit, Append append) {
   std::string out = "\"";
-  const bool whole = append_path(out, path, limit);
-  out += '"';
-  if (!whole) out += "... (" + std::to_string(path.size()) + " bytes)";
-  return out;
-}
-
-std::string escaped(std::string_view text, size_t limit) {
-  std::string out;
-  if (!append_escaped(out, text, limit)) out += "...";
-  return out;
-}
-
-std::string in_quotes(std::string_view text, size_t limit) {
-  std::string out = "\"";
-  const bool whole = append_escaped(out, text, limit);
+  const bool whole = append(out, text, limit);
   out += '"';
   if (!whole) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
+}
+
+}  // namespace
+
+std::string plain_path(std::string_view path, size_t limit) {
+  return cut(path, limit, append_path);
+}
+
+std::string shown_path(std::string_view path, size_t limit) {
+  return quoted(path, limit, append_path);
+}
+
+std::string escaped(std::string_view text, size_t limit) {
+  return cut(text, limit, append_escaped);
+}
+
+std::string in_quotes(std::string_view text, size_t limit) {
+  return quoted(text, limit, append_escaped);
 }
 
 }  // namespace pf

@@ -23,11 +23,7 @@
 # BUILD_DIR holds the Linux orlenvault-headless that draws the screen
 # reader's reference digits.
 set -uo pipefail
-src="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:?usage: windows_install.sh BUILD_DIR [--always]}" && pwd)"
-always=0
-[ "${2:-}" = "--always" ] && always=1
-source "$src/tests/lib/windows_test.sh"
+source "$(dirname "$0")/lib/windows_test.sh"
 
 # A Wine folder of this run's own: a player's fresh Windows.
 use_wine_prefix "$work/wine"

@@ -25,11 +25,7 @@
 # BUILD_DIR holds the Linux orlenvault-headless the Windows programs are
 # compared with.
 set -uo pipefail
-src="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:?usage: windows_program.sh BUILD_DIR [--always]}" && pwd)"
-always=0
-[ "${2:-}" = "--always" ] && always=1
-source "$src/tests/lib/windows_test.sh"
+source "$(dirname "$0")/lib/windows_test.sh"
 
 # Wine's own folder, kept between runs (the first run makes it, in tens of
 # seconds); what a test leaves in it is cleared first.

@@ -3,9 +3,13 @@
 # Shared by the tests of the Windows programs under Wine: what they need
 # (or the skip), the programs and the installer brought up to date under the
 # build's lock, and Wine run bounded and kept out of the Linux desktop.
-# Sourced, not run; the caller sets `src`, `build` and `always` first. It
-# brings in x_session.sh and real_play.sh with a fresh `work` folder.
-# shellcheck disable=SC2154  # src, build and always are the caller's
+# Sourced, not run, with the test's own arguments: BUILD_DIR [--always]. It
+# sets `src`, `build` and `win`, and brings in x_session.sh and real_play.sh
+# with a fresh `work` folder.
+src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "${1:?usage: $(basename "$0") BUILD_DIR [--always]}" && pwd)"
+always=0
+[ "${2:-}" = "--always" ] && always=1
 win="$src/build-windows"
 
 missing() {
