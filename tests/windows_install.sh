@@ -153,15 +153,7 @@ journey() {  # journey silent|pages
   fi
   focus_game
   press_until intro 60 || fail "$how: no intro through the shortcut (screen: $shown)"
-  timeout 5 xdotool key space 2>/dev/null
-  press_until title 20 || fail "$how: Space did not skip the intro to the title (screen: $shown)"
-  title_at=$((SECONDS - started))
-  click_play
-  sleep 0.4
-  timeout 5 xdotool key Return 2>/dev/null
-  press_until banner 40 || fail "$how: no outcome banner with points after Play Game and Enter (screen: $shown)"
-  best_shown=$shown
-  press_until title 90 || fail "$how: the title did not come back after the game (screen: $shown)"
+  play_a_game "$how"
   timeout 5 xdotool key Escape 2>/dev/null
   # Not this shell's child: no status to read, as for Explorer.
   for _ in $(seq 200); do

@@ -165,15 +165,7 @@ started=$SECONDS
 start_windows_game "$portable" --record game.rec
 press_until intro 60 || fail "no intro (screen: $shown)"
 intro_at=$((SECONDS - started))
-timeout 5 xdotool key space 2>/dev/null
-press_until title 20 || fail "Space did not skip the intro to the title (screen: $shown)"
-title_at=$((SECONDS - started))
-click_play
-sleep 0.4
-timeout 5 xdotool key Return 2>/dev/null
-press_until banner 40 || fail "no outcome banner with points after Play Game and Enter (screen: $shown)"
-best_shown=$shown
-press_until title 90 || fail "the title did not come back after the game (screen: $shown)"
+play_a_game
 timeout 5 xdotool key Escape 2>/dev/null
 await_exit 200 || fail "the game did not leave on Esc from the title"
 end_game

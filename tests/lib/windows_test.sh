@@ -91,6 +91,24 @@ wine_run() {
   timeout -k 5 120 wine "$@"
 }
 
+# From the intro, as a player plays: Space to the title (title_at, in
+# seconds since $started), Play Game, Enter to drop the bomb, the outcome
+# banner with its points (best_shown), and the title again. A failure is
+# told with $1 in front.
+# shellcheck disable=SC2034,SC2154  # started is the caller's, title_at is for it
+play_a_game() {
+  local who=${1:+$1: }
+  timeout 5 xdotool key space 2>/dev/null
+  press_until title 20 || fail "${who}Space did not skip the intro to the title (screen: $shown)"
+  title_at=$((SECONDS - started))
+  click_play
+  sleep 0.4
+  timeout 5 xdotool key Return 2>/dev/null
+  press_until banner 40 || fail "${who}no outcome banner with points after Play Game and Enter (screen: $shown)"
+  best_shown=$shown
+  press_until title 90 || fail "${who}the title did not come back after the game (screen: $shown)"
+}
+
 # Finds the game's window by its caption: Wine's windows carry the pid of
 # the program it runs, which is not always the one started here.
 await_window() {
