@@ -13,9 +13,12 @@
 #     with status 0, the best score lands in data\, and the game recorded
 #     with --record replays to the same end in the Linux runner;
 #   - bad input: a best-score file that is a folder, read-only or held by
-#     another program, no data\ folder, a recording named over the game's
-#     files by another spelling, into a device or over a .part file left
-#     behind: one clear line and nothing lost.
+#     another program, no data\ folder, a data\ that cannot be written, a
+#     recording named over the game's files by another spelling, into a
+#     device or over a .part file left behind: one clear line and nothing
+#     lost;
+#   - what the player must read shows in a box too: the missing sounds in
+#     a warning box before the intro, a fatal error in an error box.
 #
 #   windows_program.sh BUILD_DIR            from the suite: skipped (status
 #                                           77) unless MinGW-w64 and Wine are
@@ -330,6 +333,28 @@ end_game
 [ "${game_status:-}" = 0 ] || fail "without data\\ the game left with status ${game_status:-none}"
 grep -q "music.ogg" "$work/game.err" || fail "without data\\ no line names the missing music"
 [ -f "$appdata/hiscore.dat" ] || fail "without data\\ the best score was not kept in %APPDATA%"
+
+# A fatal error (a video system that cannot start, as a broken driver
+# would) shows its line in an error box too; once it is closed the program
+# ends with status 1.
+launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES SDL_VIDEODRIVER=no-such-driver wine "$portable/orlenvault.exe"
+box=""
+for _ in $(seq 600); do
+  box=$(timeout 5 wmctrl -lG 2>/dev/null | awk '$NF == "Orlenvault" && $5 < 1000 {print $1; exit}')
+  [ -n "$box" ] && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -n "$box" ]; then
+  grep -q "cannot open the display" "$work/game.err" || fail "the error box came without its line on stderr"
+  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  timeout 5 xdotool key Return 2>/dev/null
+  await_exit 200 || fail "the program did not end once its error box was closed"
+  [ "${game_status:-}" = 1 ] || fail "after its error box the program ended with status ${game_status:-none}"
+else
+  fail "no box told the player of the fatal error: $(grep -v ALSA "$work/game.err" | head -c 300)"
+fi
+end_game
 
 # A portable copy whose data\ cannot be written (Wine as root writes into a
 # read-only folder: the file system's immutable mark stops it) keeps the
