@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/display.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 

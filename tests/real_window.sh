@@ -115,27 +115,9 @@ fi
 mkdir -p "$work/nosound" && cp "$game" "$work/nosound/" && cp -r "$work/game/data" "$work/nosound/" &&
   rm -f "$work/nosound/data/dmond.ogg" "$work/nosound/data/hiscore.dat" || exit 1
 launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES "$work/nosound/orlenvault"
-# SDL draws the box in a window of its own connection, without the game's
-# pid: the window manager's list finds it, a small window captioned as the
-# game.
-box_shown() {
-  box=$(timeout 5 wmctrl -lG 2>/dev/null | awk '$NF == "Orlenvault" && $5 < 1000 {print $1; exit}')
-  [ -n "$box" ]
-}
-box=""
-for _ in $(seq 300); do
-  box_shown && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -n "$box" ]; then
+if await_box 300; then
   grep -q "no sound from .*dmond.ogg" "$work/game.err" || fail "the box came without its line on stderr"
-  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  sleep 0.3
-  import -window root "$build/real_window_box.png" 2>/dev/null
-  timeout 5 xdotool key Return 2>/dev/null
-  for _ in $(seq 50); do box_shown || break; sleep 0.1; done
-  box_shown && fail "Enter did not close the box"
+  close_box "$build/real_window_box.png" || fail "Enter did not close the box"
   await_window || fail "no game window after the box"
   focus_game
   for _ in $(seq 40); do
@@ -154,15 +136,9 @@ end_game
 # driver would) shows its line in an error box too; once it is closed the
 # program ends with status 1.
 launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES SDL_VIDEODRIVER=no-such-driver "$game"
-for _ in $(seq 300); do
-  box_shown && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if box_shown; then
+if await_box 300; then
   grep -q "cannot open the display" "$work/game.err" || fail "the error box came without its line on stderr"
-  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  timeout 5 xdotool key Return 2>/dev/null
+  close_box
   await_exit 100 || fail "the program did not end once its error box was closed"
   [ "${game_status:-}" = 1 ] || fail "after its error box the program ended with status ${game_status:-none}"
 else

@@ -306,23 +306,8 @@ rm -rf "$appdata"
 nodata="$odd/nodata"
 mkdir -p "$nodata" && cp "$portable/orlenvault.exe" "$nodata/"
 launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES wine "$nodata/orlenvault.exe"
-box=""
-for _ in $(seq 600); do
-  for w in $(timeout 5 xdotool search --onlyvisible --name '^Orlenvault$' 2>/dev/null); do
-    width=$(timeout 5 xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {split($2, g, "x"); print g[1]}')
-    [ -n "$width" ] && [ "$width" -lt 1000 ] && box=$w
-  done
-  [ -n "$box" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -n "$box" ]; then
-  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  sleep 0.3
-  import -window root "$build/windows-sounds-box.png" 2>/dev/null
-  timeout 5 xdotool key Return 2>/dev/null
-  for _ in $(seq 50); do timeout 5 xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
-  timeout 5 xdotool getwindowname "$box" >/dev/null 2>&1 && fail "Enter did not close the box"
+if await_box 600; then
+  close_box "$build/windows-sounds-box.png" || fail "Enter did not close the box"
 else
   fail "without data\\ no box told the player of the missing sounds"
 fi
@@ -338,17 +323,9 @@ grep -q "music.ogg" "$work/game.err" || fail "without data\\ no line names the m
 # would) shows its line in an error box too; once it is closed the program
 # ends with status 1.
 launch_game env -u ORLENVAULT_NO_MESSAGE_BOXES SDL_VIDEODRIVER=no-such-driver wine "$portable/orlenvault.exe"
-box=""
-for _ in $(seq 600); do
-  box=$(timeout 5 wmctrl -lG 2>/dev/null | awk '$NF == "Orlenvault" && $5 < 1000 {print $1; exit}')
-  [ -n "$box" ] && break
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -n "$box" ]; then
+if await_box 600; then
   grep -q "cannot open the display" "$work/game.err" || fail "the error box came without its line on stderr"
-  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  timeout 5 xdotool key Return 2>/dev/null
+  close_box
   await_exit 200 || fail "the program did not end once its error box was closed"
   [ "${game_status:-}" = 1 ] || fail "after its error box the program ended with status ${game_status:-none}"
 else

@@ -4,7 +4,6 @@
 // its start as it decodes (open_sound).
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <system_error>

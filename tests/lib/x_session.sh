@@ -184,6 +184,41 @@ end_game() {
   game_pid=""
 }
 
+# The game's message box. SDL (and Wine) draw it in a window of its own,
+# without the game's pid: the window manager's list finds it, a small window
+# captioned as the game. Sets box.
+box_shown() {
+  box=$(timeout 5 wmctrl -lG 2>/dev/null | awk '$NF == "Orlenvault" && $5 < 1000 {print $1; exit}')
+  [ -n "$box" ]
+}
+
+# Waits up to $1 tenths of a second for the box while the game runs; sets
+# box, or returns 1.
+await_box() {
+  for _ in $(seq "$1"); do
+    box_shown && return 0
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Closes the box with Enter, as a player does, after a screenshot of it to
+# $1 if one is named; returns 1 when the box stays.
+close_box() {
+  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  if [ -n "${1:-}" ]; then
+    sleep 0.3
+    import -window root "$1" 2>/dev/null
+  fi
+  timeout 5 xdotool key Return 2>/dev/null
+  for _ in $(seq 50); do
+    box_shown || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Escape skips the intro, then leaves from the title menu; sets game_status,
 # and leaves game_pid set when the game did not end.
 escape_until_exit() {
