@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The music reaches the sound output: the real program runs in a real window
 # (a virtual X server with a window manager) with SDL's disk audio driver,
-# which writes the mixed output (16-bit little-endian stereo) to a file; after
-# about three seconds of intro and title the file must hold sound.
+# which writes the mixed output (16-bit little-endian stereo) to a file; the
+# file must come to hold a second of sound while the intro and title show.
 # Usage: audio_output.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: audio_output.sh BUILD_DIR}
@@ -16,10 +16,30 @@ cp "$build/orlenvault" "$work/" || exit 1
 cp -r "$build/data" "$work/data" || exit 1
 rm -f "$work/data/hiscore.dat" "$work/data/settings.txt"
 
+# What has reached the output so far: its bytes, the samples that are not
+# silent, and the loudest.
+sound_so_far() {
+  [ -s "$work/out.raw" ] || { echo 0 0 0; return; }
+  od -An -v -t d2 -w2 "$work/out.raw" |
+    awk -v b="$(stat -c %s "$work/out.raw")" \
+      '{ v = $1 < 0 ? -$1 : $1; if (v) n++; if (v > p) p = v } END { print b, n + 0, p + 0 }'
+}
+enough_sound() {
+  [ "$sounding" -ge 44100 ] && [ "$peak" -ge 1000 ]
+}
+
 start_x_session
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "$work/orlenvault"
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 3
+# The disk driver writes in real time: a second of music comes in about a
+# second, later on a loaded machine. Asked a bounded number of times.
+bytes=0 sounding=0 peak=0
+for _ in $(seq 200); do
+  read -r bytes sounding peak < <(sound_so_far)
+  enough_sound && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.2
+done
 
 escape_until_exit
 if [ -n "$game_pid" ]; then
@@ -40,11 +60,9 @@ if [ ! -s "$work/out.raw" ]; then
   cat "$work/game.err" >&2
   exit 1
 fi
-read -r bytes sounding peak < <(od -An -v -t d2 -w2 "$work/out.raw" |
-  awk -v b="$(stat -c %s "$work/out.raw")" \
-    '{ v = $1 < 0 ? -$1 : $1; if (v) n++; if (v > p) p = v } END { print b, n + 0, p + 0 }')
+read -r bytes sounding peak < <(sound_so_far)
 echo "sound output: $bytes bytes, $sounding samples not silent, peak $peak"
-if [ "$sounding" -lt 44100 ] || [ "$peak" -lt 1000 ]; then
+if ! enough_sound; then
   echo "FAIL: the music did not reach the sound output" >&2
   failures=$((failures + 1))
 fi
