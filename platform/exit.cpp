@@ -2,12 +2,19 @@
 #include "platform/exit.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <thread>
 
 #include "platform/backend.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace pf {
 
@@ -30,7 +37,56 @@ std::thread::id game_thread;
   abrupt_exit(why, 1);
 }
 
+// Signal handlers read these: lock-free atomics only.
+std::atomic<int> in_hand{0};
+std::atomic<int> held_signal{0};
+std::atomic<const char*> last_words{nullptr};
+
+[[noreturn]] void end_now_by(int sig) {
+#ifdef _WIN32
+  std::signal(sig, SIG_DFL);
+#else
+  // The only output a signal handler may make.
+  if (const char* line = last_words.load()) {
+    if (::write(2, line, std::strlen(line)) < 0) {
+    }
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // Delivered at once, even from inside the handler of that very signal.
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+#endif
+  std::raise(sig);
+  std::_Exit(128 + sig);  // not reached: the signal's own end comes first
+}
+
 }  // namespace
+
+void end_by_signal(int sig) {
+  // Said first and looked at second: the holder letting go meanwhile sees
+  // the signal and ends by it itself.
+  held_signal.store(sig);
+  if (in_hand.load() > 0) return;
+  end_now_by(sig);
+}
+
+void last_words_if_signalled(const char* line) {
+  last_words.store(line);
+}
+
+void files_in_hand() {
+  in_hand.fetch_add(1);
+}
+
+void files_let_go() {
+  if (in_hand.fetch_sub(1) > 1) return;
+  if (const int sig = held_signal.load()) end_now_by(sig);
+}
 
 void set_rescue(void (*save)()) {
   rescue = save;

@@ -18,6 +18,19 @@ void set_rescue(void (*save)());
 // once, without destructors.
 [[noreturn]] void abrupt_exit(const std::string& why, int status, bool in_a_box = true);
 
+// For a signal handler whose signal must end the program now (the player
+// insisted: a second Ctrl+C, the grace second over): ends it by that
+// signal, as if nothing had caught it. While a FolderLock is held, the end
+// waits until it is let go, so the file in hand is replaced whole.
+void end_by_signal(int sig);
+// One line said on stderr if a signal ends the program from here on
+// (nullptr: none); for a wait that such an end would cut short. The text
+// must outlive its use.
+void last_words_if_signalled(const char* line);
+// Kept by FolderLock: while more are held than let go, end_by_signal waits.
+void files_in_hand();
+void files_let_go();
+
 // From here on an exception that nobody catches ends the program through
 // abrupt_exit, and this thread counts as the game's.
 void catch_fatal_errors();

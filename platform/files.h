@@ -109,20 +109,28 @@ class GrowingFile {
 // Keeps other copies of the game (another window, the headless runner) out
 // of a folder's files while this one reads and replaces them: held from
 // construction until destruction, by this process only. Advisory: it keeps
-// out only those that ask for it too. Waits about ten seconds at most for
-// another holder to let go; when the lock cannot be had (still held, or a
-// folder or file system without locks) held() is false and the caller goes
-// on without it. Where only one copy can run at a time, it is always held.
+// out only those that ask for it too. Waits up to `wait_ms` for another
+// holder to let go (0: asks once and never waits); `on_long_wait`, when
+// given, is called once if that wait passes a second. While it is held, a
+// signal that would end the program at once waits for it to be let go, so
+// a file is never left half replaced by an impatient second Ctrl+C.
+// Where only one copy can run at a time, it is always held.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder);
+  explicit FolderLock(const std::string& folder, int wait_ms = 10000,
+                      void (*on_long_wait)() = nullptr);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   bool held() const { return held_; }
+  // Another copy held it all the time this one asked. When neither held()
+  // nor busy(), there is no lock to be had here (no such folder, a file
+  // system without locks): no copy can hold it, so none is kept out.
+  bool busy() const { return busy_; }
 
  private:
   bool held_ = false;
+  bool busy_ = false;
   intptr_t handle_ = -1;  // the platform's own handle on the folder
 };
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/os/os_files.h"
 
@@ -196,41 +197,51 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
-// Another copy holds the lock only while it reads and replaces a few small
-// files: a holder still there after this many polls is stuck, not busy.
-constexpr int lock_polls = 1000;
-constexpr useconds_t lock_poll_us = 10000;
+constexpr int lock_poll_ms = 10;
 
 }  // namespace
+#endif
 
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, int wait_ms, void (*on_long_wait)()) {
 #ifdef __EMSCRIPTEN__
   // One page, one thread: nobody else to keep out.
   (void)folder;
+  (void)wait_ms;
+  (void)on_long_wait;
   held_ = true;
 #else
   // flock on the folder itself: no lock file to leave behind, and it goes
   // with the process however the process ends.
   const int fd = ::open(native_path(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  for (int poll = 0;;) {
+  for (int waited = 0;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       held_ = true;
       handle_ = fd;
+      files_in_hand();
       return;
     }
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || ++poll >= lock_polls) break;
-    ::usleep(lock_poll_us);
+    if (errno != EWOULDBLOCK) break;  // a file system without locks
+    if (waited >= wait_ms) {
+      busy_ = true;
+      break;
+    }
+    ::usleep(lock_poll_ms * 1000);
+    waited += lock_poll_ms;
+    if (on_long_wait && waited == 1000) on_long_wait();
   }
   ::close(fd);
 #endif
 }
 
 FolderLock::~FolderLock() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
+  if (handle_ < 0) return;
+  ::close(static_cast<int>(handle_));  // closing lets go of the lock
+  files_let_go();
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/exit.h"
+
 namespace pf {
 
 namespace {
@@ -21,17 +23,8 @@ constexpr int signal_count = static_cast<int>(std::size(close_signals));
 struct sigaction previous[signal_count];
 bool installed[signal_count] = {};
 
-// Ends the program by the signal the user sent, as if nothing had caught it.
-void end_by(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  std::raise(sig);  // delivered as soon as the running handler returns
-}
-
 void on_grace_over(int) {
-  end_by(last_signal);
+  end_by_signal(last_signal);
 }
 
 void on_close_signal(int sig) {
@@ -39,7 +32,7 @@ void on_close_signal(int sig) {
   // Before the first frame nothing needs saving, and start-up may be stuck
   // waiting for the desktop to show the window.
   if (!game_reads || asked >= 2) {
-    end_by(sig);
+    end_by_signal(sig);
     return;
   }
   asked = asked + 1;

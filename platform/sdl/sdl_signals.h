@@ -4,7 +4,9 @@
 // request to close the window, so the game leaves through its exit sequence
 // and the best score is written. A second signal gives the game one more
 // second to get there (the exit saves first thing), then ends it by that
-// signal, in case the game is not looking; a third ends it at once.
+// signal, in case the game is not looking; a third ends it at once. Either
+// end waits while the best score or the settings are being replaced under
+// their folder's lock: the file is written whole first.
 // SIGPIPE is ignored from then on: a lost display is told by its
 // connection's error, and the game leaves through its lost-display exit.
 

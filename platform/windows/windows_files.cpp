@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/os/os_files.h"
 #include "platform/windows/wide.h"
@@ -276,38 +277,44 @@ bool replace_file(const std::string& path, const void* bytes, size_t count, std:
 
 namespace {
 
-// Another copy holds the lock only while it reads and replaces a few small
-// files: a holder still there after this many polls is stuck, not busy.
-constexpr int lock_polls = 1000;
-constexpr DWORD lock_poll_ms = 10;
+constexpr int lock_poll_ms = 10;
 
 }  // namespace
 
 // A byte-range lock needs a file: a small hidden one in the folder, shared
 // with every other copy, with its first byte locked. Windows lets go of the
 // lock however the process ends.
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, int wait_ms, void (*on_long_wait)()) {
   const std::wstring name = wide(native_path(folder)) + L"\\.orlenvault.lock";
   const HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
-  for (int poll = 0;;) {
+  for (int waited = 0;;) {
     OVERLAPPED at{};
     if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
       held_ = true;
       handle_ = reinterpret_cast<intptr_t>(h);
+      files_in_hand();
       return;
     }
-    if (GetLastError() != ERROR_LOCK_VIOLATION || ++poll >= lock_polls) break;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) break;
+    if (waited >= wait_ms) {
+      busy_ = true;
+      break;
+    }
     Sleep(lock_poll_ms);
+    waited += lock_poll_ms;
+    if (on_long_wait && waited == 1000) on_long_wait();
   }
   CloseHandle(h);
 }
 
 FolderLock::~FolderLock() {
+  if (handle_ < 0) return;
   // Closing lets go of the lock.
-  if (handle_ >= 0) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  files_let_go();
 }
 
 namespace {
