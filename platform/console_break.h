@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Ctrl+C and Ctrl+Break in the console of a headless run. On Windows they
-// ask the run to end after the frame in hand, so its trace and shots are
-// whole, with the status Ctrl+C gives there; a second one ends it at once.
-// On Linux the signals end the run as they always have (each trace line is
-// already on disk by then), and nothing is caught.
+// Ctrl+C and Ctrl+Break in the console of a headless run, and on Linux
+// SIGINT, SIGTERM and SIGHUP: they ask the run to end after the frame in
+// hand, through the game's exit, so its best score is written and its trace
+// and shots are whole, with the status such an end has there (Windows'
+// Ctrl+C status; 128 plus the signal on Linux); a second one ends it at
+// once, though never while the best score is being replaced.
 
 namespace pf {
 

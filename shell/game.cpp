@@ -55,7 +55,7 @@ int32_t start_up(const launch_tag& how) {
   // only one.
   open_music();
   pf::set_rescue([] {
-    if (keep_files) keep_new_best();
+    if (keep_files) keep_new_best(true);
     // The recording ends where the game did, complete, in its place.
     close_recording();
   });
@@ -111,9 +111,14 @@ int32_t pause_game() {
 int32_t run_frame() {
   const int32_t was = game_mode;
   draw_backdrop(game_mode);
-  if (game_mode == mode_playing)
+  if (game_mode == mode_playing) {
+    const int32_t phase_was = round_phase;
     play_step();
-  else if (game_mode == mode_paused || game_mode == mode_title)
+    // The round has just been decided (the diamond, poison gas, flown
+    // away): a best it raised is kept now, so that a kill loses at most
+    // the round in play.
+    if (round_phase == phase_outcome && phase_was != phase_outcome && keep_files) keep_new_best();
+  } else if (game_mode == mode_paused || game_mode == mode_title)
     menu_step();
   draw_hud();
   draw_scanlines(0);
@@ -123,6 +128,8 @@ int32_t run_frame() {
   // A game has just ended, however it ended: a new best score goes to the
   // file at once rather than waiting for the exit.
   if (game_mode == mode_title && was != mode_title && keep_files) keep_new_best();
+  // Another copy held the folder then: never waited for, tried again.
+  if (keep_files) retry_new_best();
   suspend_check();
   return 0;
 }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The best-score file "data/hiscore.dat": what a run reads from what lies
 // at the path, and what lies there after the run's exit.
+#include "shell/best_score.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,8 +19,12 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/folders.h"
+#include "play/player.h"
 #include "tests/scenario.h"
 #include "tests/shell_runs.h"
 
@@ -302,6 +310,175 @@ TEST_F(ScoreFileTest, AFileThatAlreadySaysTheBestStaysAsItIs) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
   const std::string file = read_text(dir_ / "data" / "hiscore.dat");
   EXPECT_EQ(Bytes(file.begin(), file.end()), score_12345);
+}
+
+void put_score(const fs::path& dir, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  write_bytes(dir / "data/hiscore.dat",
+              {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+               static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)});
+}
+
+// The writes themselves, in this process, on a program folder of their own:
+// the file as another copy of the game leaves it, and the folder's lock as
+// another copy holds it.
+class BestScoreWrites : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fresh_program_folder("/tmp/orlenvault-writes-XXXXXX");
+    was_ = fs::current_path();
+    fs::current_path(dir_);
+    pf::use_portable_folders();
+    was_player_ = std::exchange(player, std::make_unique<player_tag>());
+  }
+  void TearDown() override {
+    let_go();
+    player = std::move(was_player_);
+    fs::current_path(was_);
+    fs::remove_all(dir_);
+  }
+
+  int32_t on_disk() const {
+    const std::string f = read_text(dir_ / "data/hiscore.dat");
+    if (f.size() != 4) return -999;
+    return static_cast<int32_t>(static_cast<unsigned char>(f[0]) |
+                                static_cast<unsigned char>(f[1]) << 8 |
+                                static_cast<unsigned char>(f[2]) << 16 |
+                                static_cast<uint32_t>(static_cast<unsigned char>(f[3])) << 24);
+  }
+  void put(int32_t v) const { put_score(dir_, v); }
+  // The folder's lock as another copy takes it.
+  void hold() {
+    other_ = ::open((dir_ / "data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other_, 0);
+    ASSERT_EQ(::flock(other_, LOCK_EX | LOCK_NB), 0);
+  }
+  void let_go() {
+    if (other_ >= 0) ::close(other_);
+    other_ = -1;
+  }
+
+  fs::path dir_, was_;
+  std::unique_ptr<player_tag> was_player_;
+  int other_ = -1;
+};
+
+// Stderr into a file while it lives, which may be read meanwhile.
+class StderrToFile {
+ public:
+  explicit StderrToFile(const fs::path& file) : path_(file) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~StderrToFile() {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  std::string text() const { return read_text(path_); }
+
+ private:
+  fs::path path_;
+  int saved_ = -1;
+};
+
+// The exit reads the file again and keeps a higher best another copy saved
+// while this one ran, but never a lower one.
+TEST_F(BestScoreWrites, TheExitKeepsTheHigherOfItsBestAndTheFilesNow) {
+  const struct {
+    const char* name;
+    void (*other_copy)(const fs::path& dir);  // what another copy did meanwhile
+    int32_t after;
+  } cases[] = {
+      {"a higher best saved meanwhile", [](const fs::path& d) { put_score(d, 81); }, 81},
+      {"a lower best saved meanwhile", [](const fs::path& d) { put_score(d, 12); }, 26},
+      {"the same best", [](const fs::path& d) { put_score(d, 26); }, 26},
+      {"the file taken away", [](const fs::path& d) { fs::remove(d / "data/hiscore.dat"); }, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(5);
+    best_score_io(0);
+    ASSERT_EQ(player->best_sc, 5);
+    player->best_sc = 26;  // this run's best
+    c.other_copy(dir_);
+    best_score_io(1);
+    EXPECT_EQ(on_disk(), c.after);
+  }
+}
+
+// A new best met while another copy holds the folder is not written, and
+// the frame goes on; a later frame writes it once the folder is let go.
+TEST_F(BestScoreWrites, AFramesWriteNeverGoesPastTheLockAndIsTriedAgain) {
+  put(5);
+  best_score_io(0);
+  player->best_sc = 26;
+  hold();
+  keep_new_best();
+  EXPECT_EQ(on_disk(), 5) << "written while another copy held the folder";
+  player->best_sc = 36;  // play went on
+  retry_new_best();
+  EXPECT_EQ(on_disk(), 5) << "written while another copy held the folder";
+  let_go();
+  retry_new_best();
+  EXPECT_EQ(on_disk(), 36) << "the pending best was not written once the folder was free";
+  // Nothing pending any more: another copy's higher best stays untouched.
+  put(81);
+  retry_new_best();
+  EXPECT_EQ(on_disk(), 81);
+}
+
+// The exit waits for the other copy, says so after a second, and writes
+// once the folder is let go: this test lets go only once it has been told.
+TEST_F(BestScoreWrites, TheExitWaitsForAnotherCopySaysSoThenWrites) {
+  put(5);
+  best_score_io(0);
+  player->best_sc = 26;
+  hold();
+  std::string said;
+  bool written_while_held = false;
+  {
+    const StderrToFile err(dir_ / "stderr.txt");
+    std::thread other_copy([&] {
+      // Bounded by the exit's own limit: a writer that never says it waits
+      // gives up (or writes) before this does.
+      for (int i = 0; i < 3000 && err.text().find("waiting") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      written_while_held = on_disk() != 5;
+      let_go();
+    });
+    best_score_io(1);
+    other_copy.join();
+    said = err.text();
+  }
+  EXPECT_NE(said.find("orlenvault: waiting for another copy of the game to let go of data"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(written_while_held);
+  EXPECT_EQ(on_disk(), 26) << said;
+}
+
+// A folder held all along: the exit gives up, says why, and never writes
+// without the lock.
+TEST_F(BestScoreWrites, TheExitGivesUpOnAFolderHeldAllAlongAndSaysSo) {
+  put(5);
+  best_score_io(0);
+  player->best_sc = 26;
+  hold();
+  std::string said;
+  {
+    const StderrToFile err(dir_ / "stderr.txt");
+    best_score_io(1);
+    said = err.text();
+  }
+  EXPECT_EQ(on_disk(), 5);
+  EXPECT_NE(said.find("orlenvault: best score not saved: another copy of the game kept data "
+                      "locked for 10 seconds"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 // while the game is in the background, and an abrupt end stops the sound
 // before it saves.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/options.h"
@@ -21,6 +27,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/timeline_file.h"
 #include "play/player.h"
+#include "play/round.h"
 #include "programs/runner/headless_game.h"
 #include "shell/game.h"
 #include "tests/play_plan.h"
@@ -146,6 +153,29 @@ TEST_F(WaysOut, ANewBestIsWrittenAsSoonAsTheGameEnds) {
   }
 }
 
+// A round won raises the best: it is in the file while the banner still
+// shows, so a kill then loses nothing.
+TEST_F(WaysOut, ABestRaisedByAWonRoundIsWrittenAtOnce) {
+  const int d = drop_frame(cached_run(game(start_game_input(), 280, 1)).trace, 0);
+  ASSERT_GT(d, 0);
+  int decided = 0;
+  std::optional<int32_t> on_disk;
+  int32_t best = 0;
+  const auto watch = [&](int n) {
+    if (decided == 0 && round_phase == phase_outcome) {
+      decided = n;
+    } else if (decided != 0 && n == decided + 1) {
+      on_disk = score_on_disk(dir_);
+      best = player->best_sc;
+    }
+  };
+  ASSERT_EQ(run(start_game_input() + fire_at(d), d + 60, watch), 0);
+  ASSERT_GT(decided, 0) << "the round was never decided";
+  ASSERT_EQ(round_result, result_diamond);
+  ASSERT_GT(best, 0);
+  EXPECT_EQ(on_disk, best);
+}
+
 TEST_F(WaysOut, AHigherScoreOnDiskIsNeverReplacedByALowerOne) {
   const int g = gas_drop_frame();
   ASSERT_GT(g, 0);
@@ -234,6 +264,69 @@ TEST(AbruptExit, AnUncaughtExceptionEndsThroughTheRescue) {
       },
       testing::ExitedWithCode(1),
       "sound stopped\norlenvault: stopped by an internal error: out of blocks\nrescued\n");
+}
+
+// The runner ended by a close signal leaves as the game does: through its
+// exit (a first best-score file written, the trace whole), then with the
+// status a shell gives a program ended by that signal.
+TEST(RunnerSignals, EndTheRunThroughTheExitWithTheSignalsStatus) {
+  const struct {
+    const char* name;
+    int sig;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_program_folder("/tmp/orlenvault-runner-signal-XXXXXX");
+    std::ofstream(dir / "input.txt") << "2 key 27\n";
+    const fs::path trace = dir / "trace.jsonl";
+    const std::string runner = std::string(OV_BINARY_DIR) + "/orlenvault-headless";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Whatever this test was started with, the runner sees the signal.
+      std::signal(c.sig, SIG_DFL);
+      const std::string d = dir.string(), in = (dir / "input.txt").string(), t = trace.string();
+      execl(runner.c_str(), runner.c_str(), "--dir", d.c_str(), "--frames", "100000000", "--input",
+            in.c_str(), "--trace", t.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Signalled once it idles on the title (ten frames shown); a runner
+    // that never gets there, or never ends, is ended here.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 6000 && !ended; ++i) {
+      if (fs::exists(trace) && fs::file_size(trace) > 0) {
+        std::ifstream in(trace);
+        int lines = 0;
+        for (std::string line; std::getline(in, line) && lines < 10;) ++lines;
+        if (lines >= 10) break;
+      }
+      ended = waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(ended) << "the runner ended by itself, status " << status;
+    kill(child, c.sig);
+    for (int i = 0; i < 3000 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+      kill(child, SIGTERM);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the runner still ran 30 s after the signal";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.sig)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "status " + std::to_string(WEXITSTATUS(status)));
+    EXPECT_EQ(score_on_disk(dir), 0) << "the exit did not write the best score";
+    std::ifstream in(trace, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(!text.empty() && text.back() == '\n') << "the trace ends inside a line";
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace
