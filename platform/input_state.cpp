@@ -38,7 +38,6 @@ void InputState::mouse_released(int button) {
 void InputState::flush_keys() {
   key_hits.fill(0);
   key_held.fill(false);
-  waiting_enters = {};
 }
 
 void InputState::flush_mouse() {

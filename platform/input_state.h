@@ -29,13 +29,6 @@ struct InputState {
   // How often the suspended state has changed: a recording of the input
   // must know of each change, as each one flushes keys and mouse.
   unsigned suspend_changes = 0;
-  // Enter presses (main, keypad) that become the game's when their frame
-  // ends (enter_keys.h), and whether they were let go again meanwhile.
-  struct WaitingEnter {
-    bool pressed = false;
-    bool released = false;
-  };
-  std::array<WaitingEnter, 2> waiting_enters{};
 
   void key_pressed(int code);  // counts a press unless the key is already held
   void key_released(int code);

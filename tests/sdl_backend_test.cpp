@@ -92,15 +92,15 @@ TEST(SdlInput, KeyDownCountsOncePerPressNotOnRepeat) {
   EXPECT_EQ(in.key_hits, hits_before);
 }
 
-// F11 and Alt+Enter switch the window; the game sees neither. As SDL sends
-// them: a key's own modifier state with each event, Alt's included. Any
-// other Enter is the game's from the end of its frame (F below), unless it
-// was let go in that frame along with an Alt: a burst whose Alt came late.
+// F11 and Alt+Enter switch the window; the game sees neither. Whether an
+// Enter is the switch's is read from its own event's modifiers, as SDL sends
+// them, and from nothing else: not from the Alt keys' own events, which may
+// come late, early or not at all. Any other Enter is the game's at once.
 TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
-  constexpr Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP, F = 0;
+  constexpr Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
   constexpr Uint16 lalt = KMOD_LALT, ralt = KMOD_RALT;
   struct Key {
-    Uint32 type;  // F: the frame ends here
+    Uint32 type;
     SDL_Keycode sym = 0;
     Uint16 mod = KMOD_NONE;
     Uint8 repeat = 0;
@@ -132,6 +132,9 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
       {"Alt+keypad Enter",
        {1, 0, false, 0},
        {{D, SDLK_LALT, lalt}, {D, SDLK_KP_ENTER, lalt}, {U, SDLK_KP_ENTER, lalt}}},
+      // Alt went down while another application had the keyboard: only the
+      // Enter's own modifiers tell.
+      {"Alt held since before the focus came", {1, 0, false, 0}, {{D, SDLK_RETURN, lalt}}},
       {"Alt let go before Enter",
        {1, 0, false, 0},
        {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN, lalt}, {U, SDLK_LALT}, {U, SDLK_RETURN}}},
@@ -144,13 +147,18 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
         {D, SDLK_RETURN, KMOD_NONE, 1},
         {U, SDLK_RETURN}}},
       // Synthetic bursts with no delay at all: a hundred switches, no bomb.
-      {"a hundred Alt+Enter in one frame", {100, 0, false, 0}, hundred},
-      // The system reported Alt late, or lost its press: the Enter was
-      // pressed and let go in the frame an Alt was let go.
+      {"a hundred Alt+Enter at once", {100, 0, false, 0}, hundred},
+      // The Enter came without Alt in its own state: the game's, whatever
+      // the Alt keys' events said before or after it.
       {"Alt's press reported after Enter's",
-       {0, 0, false, 0},
+       {0, 1, false, 0},
        {{D, SDLK_RETURN}, {D, SDLK_LALT, lalt}, {U, SDLK_RETURN, lalt}, {U, SDLK_LALT}}},
-      {"Alt's press lost", {0, 0, false, 0}, {{D, SDLK_RETURN}, {U, SDLK_RETURN}, {U, SDLK_LALT}}},
+      {"an Alt press whose state the Enter does not carry",
+       {0, 1, true, 0},
+       {{D, SDLK_LALT, lalt}, {D, SDLK_RETURN}}},
+      {"Alt's release reported after Enter's",
+       {0, 1, false, 0},
+       {{D, SDLK_RETURN}, {U, SDLK_RETURN}, {U, SDLK_LALT}}},
       {"F11", {1, 0, false, 0}, {{D, SDLK_F11}, {U, SDLK_F11}}},
       {"F11 held",
        {1, 0, false, 0},
@@ -161,19 +169,9 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
       {"Enter, then Alt while it is held",
        {0, 1, false, 0},
        {{D, SDLK_RETURN},
-        {F},
         {D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt, 1},
         {U, SDLK_RETURN, lalt},
-        {U, SDLK_LALT}}},
-      // Let go in the next frame, with Alt: the press was the game's by then.
-      {"Enter, then Enter and an Alt let go in the next frame",
-       {0, 1, false, 0},
-       {{D, SDLK_LALT, lalt},
-        {U, SDLK_LALT},
-        {D, SDLK_RETURN},
-        {F},
-        {U, SDLK_RETURN},
         {U, SDLK_LALT}}},
       {"Alt pressed and let go, then Enter",
        {0, 1, true, 0},
@@ -192,14 +190,12 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
        {{D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {U, SDLK_LALT},
-        {F},
         {D, SDLK_RETURN},
         {U, SDLK_RETURN}}},
       // The keypad Enter is still down when the main one's switch is let go.
       {"keypad Enter held through Alt+Enter",
        {1, 1, true, 0},
        {{D, SDLK_KP_ENTER},
-        {F},
         {D, SDLK_LALT, lalt},
         {D, SDLK_RETURN, lalt},
         {U, SDLK_RETURN, lalt},
@@ -213,14 +209,9 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
     pf::InputState in;
     int switches = 0;
     for (const Key& k : c.keys) {
-      if (k.type == F) {
-        input.frame_ended(in);
-        continue;
-      }
       input.handle(key_event(k.type, k.sym, k.repeat, 0, k.mod), in);
       while (input.take_window_switch()) ++switches;
     }
-    input.frame_ended(in);
     EXPECT_EQ(switches, c.want.switches) << c.name;
     EXPECT_EQ(in.key_hits[13], c.want.enter_hits) << c.name;
     EXPECT_EQ(in.key_held[13], c.want.enter_held) << c.name;
@@ -233,22 +224,6 @@ TEST(SdlInput, WindowSwitchKeysNeverReachTheGame) {
     EXPECT_EQ(other_hits, c.want.other_hits) << c.name;
     EXPECT_EQ(other_held, c.want.other_hits) << c.name;
     EXPECT_FALSE(in.suspended) << c.name;
-  }
-}
-
-// An Enter waiting for its frame's end is a key like any other: a flush of
-// the keys (a mode change) or the focus going elsewhere forgets it.
-TEST(SdlInput, AWaitingEnterGoesWithAFlushOrTheFocus) {
-  for (const bool focus : {false, true}) {
-    pf::SdlInput input;
-    pf::InputState in;
-    input.handle(key_event(SDL_KEYDOWN, SDLK_RETURN), in);
-    if (focus)
-      input.handle(window_event(SDL_WINDOWEVENT_FOCUS_LOST), in);
-    else
-      in.flush_keys();
-    input.frame_ended(in);
-    EXPECT_EQ(in.key_hits[13], 0) << (focus ? "focus lost" : "flushed");
   }
 }
 
@@ -778,11 +753,66 @@ TEST_F(SdlBackendTest, SwitchKeysMoveTheWindowBetweenDesktopAndWindow) {
   EXPECT_EQ(now.width, 800);
   EXPECT_EQ(now.height, 600);
 
-  // Enter on its own is still the game's, once its frame ends.
+  // Enter on its own is still the game's.
   push({key_event(SDL_KEYDOWN, SDLK_RETURN)});
-  pump();
-  EXPECT_TRUE(in.waiting_enters[0].pressed);
+  EXPECT_EQ(pump().key_hits[13], 1);
   EXPECT_TRUE(full_screen());
+}
+
+// A press that comes in the middle of a frame, after the frame's first look
+// at the events, is seen by the very next query: the Enter that drops the
+// bomb as soon as cursor down, left Control or the mouse do. An Alt+Enter
+// there switches the window and drops nothing.
+TEST_F(SdlBackendTest, APressDuringAFrameReachesTheNextQuery) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  sdl.choose_window({false, 0, 0});
+  std::string error;
+  ASSERT_TRUE(sdl.open_display("Orlenvault", &error)) << error;
+  SDL_Window* window = sdl.display().window();
+  const auto full_screen = [&] {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
+  constexpr Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
+  const struct {
+    const char* name;
+    std::vector<SDL_Event> events;
+    int key;        // the game key asked about, or -1 for the left button
+    int hits;       // what the next query answers
+    bool switches;  // the window changed between desktop and window
+  } cases[] = {
+      {"Enter", {key_event(D, SDLK_RETURN)}, pf::key_enter, 1, false},
+      {"Enter let go at once",
+       {key_event(D, SDLK_RETURN), key_event(U, SDLK_RETURN)},
+       pf::key_enter,
+       1,
+       false},
+      {"keypad Enter", {key_event(D, SDLK_KP_ENTER)}, pf::key_enter, 1, false},
+      {"cursor down", {key_event(D, SDLK_DOWN)}, pf::key_down, 1, false},
+      {"left Control", {key_event(D, SDLK_LCTRL, 0, 0, KMOD_LCTRL)}, pf::key_lcontrol, 1, false},
+      {"left button", {button_event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 240)}, -1, 1, false},
+      {"Alt+Enter",
+       {key_event(D, SDLK_LALT, 0, 0, KMOD_LALT), key_event(D, SDLK_RETURN, 0, 0, KMOD_LALT),
+        key_event(U, SDLK_RETURN, 0, 0, KMOD_LALT), key_event(U, SDLK_LALT)},
+       pf::key_enter,
+       0,
+       true},
+  };
+  for (const auto& c : cases) {
+    // The frame's first look at the events: nothing there yet.
+    pf::flush_keys();
+    pf::flush_mouse();
+    ASSERT_EQ(pf::key_hit(pf::key_escape), 0) << c.name;
+    const bool was_full = full_screen();
+    for (SDL_Event e : c.events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    const int hits = c.key < 0 ? pf::mouse_hit(1) : pf::key_hit(c.key);
+    EXPECT_EQ(hits, c.hits) << c.name;
+    EXPECT_EQ(full_screen() != was_full, c.switches) << c.name;
+    // Let go, for the next case.
+    SDL_Event up = c.key < 0 ? button_event(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 240)
+                             : key_event(U, c.events.front().key.keysym.sym);
+    ASSERT_EQ(SDL_PushEvent(&up), 1) << SDL_GetError();
+  }
 }
 
 TEST_F(SdlBackendTest, NoDesktopMeansNoDisplay) {

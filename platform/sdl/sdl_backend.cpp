@@ -71,12 +71,7 @@ void SdlBackend::frame_presented() {
   }
   // A recording takes the player's input here, where a replay delivers it:
   // what the game saw in frame F is exactly what the replay gives frame F.
-  if (recording_) {
-    take_recorded_input(input_state());
-  } else if (!replaying_) {
-    take_system_input(input_state());
-    input_.frame_ended(input_state());
-  }
+  if (recording_) take_recorded_input(input_state());
   if (replaying_) {
     replay_.presented(presented_);
     // Over, even when the recording was cut short before its game ended:
@@ -108,7 +103,6 @@ void SdlBackend::take_system_input(InputState& in) {
 void SdlBackend::take_recorded_input(InputState& in) {
   const InputState before = in;
   take_system_input(in);
-  input_.frame_ended(in);
   const std::vector<TimelineEvent> changes = input_changes(presented_ + 1, before, in);
   if (!changes.empty()) recording_(changes);
 }

@@ -75,17 +75,9 @@ bool SdlInput::window_switch_key(const SDL_KeyboardEvent& k, InputState& in) {
     case SDLK_F11:
       if (down && k.repeat == 0) ++switches_asked_;
       return true;
-    case SDLK_LALT:
-      enter_keys_.alt(EnterKeys::left_alt, down);
-      return false;
-    case SDLK_RALT:
-      enter_keys_.alt(EnterKeys::right_alt, down);
-      return false;
-    case SDLK_MODE:  // AltGr on some layouts
-      enter_keys_.alt(EnterKeys::alt_gr, down);
-      return false;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
+      // The press's own modifiers; AltGr is the mode key on some layouts.
       enter_keys_.enter(
           k.keysym.sym == SDLK_RETURN ? EnterKeys::main_enter : EnterKeys::keypad_enter, down,
           k.repeat != 0, (k.keysym.mod & (KMOD_ALT | KMOD_MODE)) != 0, in);
@@ -99,8 +91,6 @@ void SdlInput::window_event(const SDL_WindowEvent& w, InputState& in) {
   switch (w.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focused_ = false;
-      // What the keyboard does in another application never reaches us.
-      enter_keys_.forget(in);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focused_ = true;

@@ -22,15 +22,12 @@ class SdlInput {
   // True once after F11 or Alt+Enter was pressed: the back end switches
   // between the whole desktop and a window. Neither press reaches the game.
   bool take_window_switch();
-  // The frame's events are all handled: its Enter presses reach the game
-  // (enter_keys.h).
-  void frame_ended(InputState& in) { enter_keys_.frame_ended(in); }
 
   SdlJoysticks& joysticks() { return joysticks_; }
 
  private:
-  // True for a key that is the window switch's or waits for its frame's
-  // end: F11, and both Enter keys.
+  // True for a key the window switch decides about: F11, and both Enter
+  // keys (enter_keys.h).
   bool window_switch_key(const SDL_KeyboardEvent& k, InputState& in);
   void window_event(const SDL_WindowEvent& w, InputState& in);
   void pointer_at(int x, int y, InputState& in);

@@ -38,9 +38,6 @@ void WebBackend::show_frame(const uint32_t* pixels) {
 void WebBackend::frame_presented() {
   ++presented_;
   ov_frame_shown(presented_);
-  // The frame's Enter presses become the game's now (enter_keys.h).
-  pump_events(input_state());
-  enter_keys_.frame_ended(input_state());
   if (std::find(holds_.begin(), holds_.end(), presented_) != holds_.end()) {
     ov_hold_frame(presented_);
     yielded_ = true;
@@ -73,7 +70,6 @@ void WebBackend::apply(const int32_t* e, InputState& in) {
       break;
     case web::suspend:
       if ((e[1] != 0) != in.suspended) in.set_suspended(e[1] != 0);
-      if (e[1] != 0) enter_keys_.forget(in);
       break;
     case web::pad_added:
       in.joy_added(e[1]);
@@ -96,13 +92,6 @@ void WebBackend::apply(const int32_t* e, InputState& in) {
       break;
     case web::page_hidden:
       save_due_ = true;
-      break;
-    case web::enter:
-      enter_keys_.enter(e[2] != 0 ? EnterKeys::keypad_enter : EnterKeys::main_enter, e[1] != 0,
-                        false, false, in);
-      break;
-    case web::alt:
-      enter_keys_.alt(e[2], e[1] != 0);
       break;
     default:
       break;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/enter_keys.h"
 
 namespace pf {
 
@@ -48,7 +47,6 @@ class WebBackend : public Backend {
  private:
   void apply(const int32_t* event, InputState& in);
 
-  EnterKeys enter_keys_;        // the page switches on Alt+Enter; this holds the rest
   std::vector<uint32_t> rgba_;  // the frame in the canvas's byte order
   std::vector<int> holds_;
   std::function<void()> page_hidden_;

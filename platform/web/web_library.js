@@ -15,7 +15,6 @@ var LibraryOrlenvault = {
     lastFrameTime: 0,
     suspended: false,
     enterSwitching: {},  // Enter keys now down as part of Alt+Enter
-    altKeys: { AltLeft: 0, AltRight: 1 },  // in the numbering of web::alt
     pads: {},            // game pads by the browser's index
     lastPadPoll: -1e9,
     presented: 0,
@@ -84,27 +83,18 @@ var LibraryOrlenvault = {
     onKey: function(e) {
       var down = e.type === 'keydown';
       if (down) OV.playerActed();
-      if (e.code in OV.altKeys) {
-        // No game key, but the game's Enter rule watches them.
-        if (!e.repeat) OV.push(14, down ? 1 : 0, OV.altKeys[e.code], 0);
-        return;
-      }
       if (e.code === 'Enter' || e.code === 'NumpadEnter') {
-        // Alt+Enter switches full screen, decided at each press (the
-        // browser allows it only here, in the key's own event); neither its
-        // press nor its release reaches the game. Any other Enter goes to
-        // the game's rule, which holds it to the end of its frame.
-        if (e.altKey || !(e.ctrlKey || e.metaKey)) e.preventDefault();
-        var keypad = e.code === 'NumpadEnter' ? 1 : 0;
-        if (!down) {
-          var was = OV.enterSwitching[e.code];
-          OV.enterSwitching[e.code] = false;
-          if (!was) OV.push(13, 0, keypad, 0);
-        } else if (!e.repeat) {
-          OV.enterSwitching[e.code] = e.altKey;
-          if (e.altKey) OV.toggleFullScreen(); else OV.push(13, 1, keypad, 0);
+        // Alt+Enter switches full screen, decided at each press by the
+        // press's own Alt (the browser allows full screen only here, in the
+        // key's own event); neither its press, its repeats nor its release
+        // reaches the game. Any other Enter is a game key like the rest.
+        if (down && !e.repeat) OV.enterSwitching[e.code] = e.altKey;
+        if (OV.enterSwitching[e.code]) {
+          e.preventDefault();
+          if (!down) OV.enterSwitching[e.code] = false;
+          else if (!e.repeat) OV.toggleFullScreen();
+          return;
         }
-        return;
       }
       var code = OV.gameKey(e);
       if (code < 0) return;

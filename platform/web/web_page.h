@@ -56,8 +56,6 @@ enum Event : int32_t {
   pad_press = 10,    // pad id, button in the desktop's numbering
   pad_stick = 11,    // pad id, x and y in millionths (-1000000..1000000)
   page_hidden = 12,  // the page may be closing: keep what must be kept
-  enter = 13,        // 1 down or 0 up, 1 for the keypad's Enter: an Enter that is no Alt+Enter
-  alt = 14,          // 1 down or 0 up, which Alt (0 left, 1 right, 2 AltGr)
 };
 constexpr int event_ints = 4;
 }  // namespace pf::web
