@@ -3,6 +3,8 @@
 // transforms, clipping, text placement and screen grabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +319,61 @@ TEST(RenderLine, PixelsPlotted) {
     c.draw_line(lc.x1, lc.y1, lc.x2, lc.y2, lc.last);
     for (auto [x, y] : lc.pixels) EXPECT_EQ(c.pixel(x, y), 0xffffffu) << x << "," << y;
     EXPECT_EQ(painted(c).count, int(lc.pixels.size()));
+  }
+}
+
+// Every lit pixel of the frame, row by row.
+std::vector<std::pair<int, int>> lit(const Canvas& c) {
+  std::vector<std::pair<int, int>> out;
+  for (int y = 0; y < Canvas::height; ++y)
+    for (int x = 0; x < Canvas::width; ++x)
+      if (c.pixel(x, y) != 0) out.push_back({x, y});
+  return out;
+}
+
+// A sloped line leaving the frame keeps exactly its pixels on the frame:
+// the same line drawn whole further in, moved back, less what falls off.
+// A clip off by one at an edge shows as a stray pixel (at the right edge on
+// the next row's left end) or a missing one.
+TEST(RenderLine, SlopedLinesLeaveThroughEveryEdge) {
+  const struct {
+    const char* name;
+    int x1, y1, x2, y2;
+    int shift_x, shift_y;  // brings the whole line onto the frame
+  } cases[] = {
+      {"right, shallow", 630, 100, 650, 104, -40, 0},
+      {"right, steep", 637, 200, 643, 215, -20, 0},
+      {"right, going up", 634, 300, 646, 295, -30, 0},
+      {"left, shallow", 10, 100, -10, 104, 40, 0},
+      {"left, steep", 2, 200, -4, 215, 20, 0},
+      {"top, steep", 100, 5, 104, -15, 0, 40},
+      {"top, shallow", 200, 2, 215, -4, 0, 20},
+      {"bottom, steep", 100, 470, 104, 490, 0, -40},
+      {"bottom, shallow", 200, 477, 215, 483, 0, -20},
+      {"out at the bottom right corner", 630, 470, 650, 490, -40, -40},
+      {"out at the top left corner", 10, 10, -10, -10, 40, 40},
+  };
+  for (const auto& lc : cases) {
+    SCOPED_TRACE(lc.name);
+    Canvas whole;
+    whole.set_blend(2);
+    whole.draw_line(float(lc.x1 + lc.shift_x), float(lc.y1 + lc.shift_y), float(lc.x2 + lc.shift_x),
+                    float(lc.y2 + lc.shift_y), true);
+    const std::vector<std::pair<int, int>> all = lit(whole);
+    ASSERT_EQ(all.size(), size_t(std::max(std::abs(lc.x2 - lc.x1), std::abs(lc.y2 - lc.y1)) + 1))
+        << "the moved line does not lie whole on the frame";
+    std::vector<std::pair<int, int>> want;
+    for (auto [x, y] : all) {
+      const int bx = x - lc.shift_x, by = y - lc.shift_y;
+      if (bx >= 0 && by >= 0 && bx < Canvas::width && by < Canvas::height) want.push_back({bx, by});
+    }
+    std::sort(want.begin(), want.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a < b; });
+    ASSERT_GE(want.size(), 3u) << "the line hardly reaches the frame";
+    Canvas clipped;
+    clipped.set_blend(2);
+    clipped.draw_line(float(lc.x1), float(lc.y1), float(lc.x2), float(lc.y2), true);
+    EXPECT_EQ(lit(clipped), want);
   }
 }
 
