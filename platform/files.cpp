@@ -116,6 +116,20 @@ StreamRef open_write(const std::string& path) {
   return std::make_unique<FileStream>(f, true);
 }
 
+std::string file_head(const std::string& path, size_t count) {
+  StreamRef s = open_read(path);
+  if (!s) return "";
+  std::string head(count, '\0');
+  size_t got = 0;
+  while (got < count) {
+    const size_t n = s->read(head.data() + got, count - got);
+    if (n == 0) break;
+    got += n;
+  }
+  head.resize(got);
+  return head;
+}
+
 bool read_all(const std::string& path, std::vector<unsigned char>& out, size_t limit,
               std::string* error) {
   out.clear();

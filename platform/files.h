@@ -65,11 +65,26 @@ bool enter_folder(const std::string& path, std::string* error);
 // files are the same bytes everywhere.
 std::FILE* open_c_file(const std::string& path, const char* mode);
 
+// Where a file written at a path really lands: each link on the way (the
+// folders' and the last name's, a chain of them too) followed to the file it
+// leads to, in its folder named without links, "." or "..". A path with
+// nothing at it is the file it would make there, a link to nothing the file
+// the link would make. False with the reason when no folder is there or the
+// links go round in circles.
+bool real_path(const std::string& path, std::string& real, std::string* error);
+
 // True when two paths name one file, however they are spelt (links, "..",
-// another name of the same folder). A path with nothing at it names the
-// file it would make: its folder and its name. False when either cannot be
-// looked at.
+// another name of the same folder): the same folder and name once links are
+// followed, or the same file on the disk. A path with nothing at it names
+// the file it would make. False when either cannot be looked at.
 bool same_file(const std::string& a, const std::string& b);
+
+// The running program's own file; empty where the system cannot say.
+std::string running_program();
+
+// The first bytes of a file, at most `count` of them; empty when it is
+// empty or cannot be read.
+std::string file_head(const std::string& path, size_t count);
 // True when nothing is at the path or a plain file is (a link is followed):
 // a place a file may be written to, unlike a folder, a pipe or a device.
 bool plain_file_or_nothing(const std::string& path);
@@ -93,8 +108,9 @@ class GrowingFile {
   // Writes all of `bytes`, or, when that fails part way (a full disk), cuts
   // the file back to where it ended before: false with the reason.
   bool append(const std::string& bytes, std::string* error);
-  // Flushed to disk, closed and moved over PATH; false with the reason (the
-  // .part file then stays).
+  // Flushed to disk, closed and moved over PATH; false with the reason. The
+  // .part file stays when it could not be flushed, and is taken away when
+  // the move failed (nothing half-made is left beside PATH).
   bool finish(std::string* error);
   // Closed and taken away, PATH untouched: for a file that never got going.
   void discard();

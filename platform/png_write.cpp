@@ -34,6 +34,11 @@ bool fail(std::string* error, const std::string& path, const char* why) {
 
 }  // namespace
 
+bool png_head(const std::string& head) {
+  static const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  return head.compare(0, signature.size(), signature) == 0;
+}
+
 bool write_png(const std::string& path, const uint32_t* pixels, int w, int h, std::string* error) {
   if (w <= 0 || h <= 0 || !pixels) return fail(error, path, "empty picture");
   FILE* file = open_c_file(path, "wb");

@@ -11,4 +11,7 @@ namespace pf {
 // and, when error is given, says why in one line.
 bool write_png(const std::string& path, const uint32_t* pixels, int w, int h, std::string* error);
 
+// True when a file's first bytes are a PNG file's signature.
+bool png_head(const std::string& head);
+
 }  // namespace pf

@@ -188,6 +188,7 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
       return false;
     }
     r.end_frame = lines.end_frame;
+    r.cut_short = lines.cut_line > 0 || (r.format >= 2 && r.end_frame == 0);
     if (lines.cut_line > 0) {
       r.warning = name + ":" + std::to_string(lines.cut_line) +
                   ": cut short inside this line; replaying the whole lines before it";
@@ -199,30 +200,60 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
   return true;
 }
 
+namespace {
+
+// A recording begins with its own first line, whatever its version.
+bool recording_head(const std::string& head) {
+  const std::string first = head.substr(0, head.find('\n'));
+  return first.rfind("# Orlenvault ", 0) == 0 && first.find(" recording:") != std::string::npos;
+}
+
+}  // namespace
+
+const output_kind recording_output = {"recording", recording_head};
+
 bool safe_output(const std::string& path, const std::vector<std::string>& also,
-                 const std::string& what, std::string& error) {
+                 const output_kind& kind, std::string& real, std::string& error) {
   const std::string shown = pf::shown_path(path);
-  if (!pf::plain_file_or_nothing(path)) {
+  const std::string what = kind.what;
+  std::string why;
+  if (!pf::real_path(path, real, &why)) {
+    error = "cannot write the " + what + " " + shown + ": " + why;
+    return false;
+  }
+  // Something there that leads to no file (a terminal's or a pipe's name
+  // under /proc) is no place for a file either.
+  const bool lost = pf::file_type(path) != pf::path_none && pf::file_type(real) == pf::path_none;
+  if (lost || !pf::plain_file_or_nothing(real)) {
     error = "will not write the " + what + " to " + shown + ": it is not a plain file";
     return false;
   }
   std::vector<std::string> read = {pf::user_path("hiscore.dat"), pf::user_path("settings.txt")};
   for (const char* name : sound_files) read.push_back(pf::sound_path(name));
+  if (const std::string self = pf::running_program(); !self.empty()) read.push_back(self);
   read.insert(read.end(), also.begin(), also.end());
   for (const std::string& f : read) {
-    if (!pf::same_file(path, f)) continue;
+    if (!pf::same_file(real, f)) continue;
     error = "will not write the " + what + " over " + shown + ": the game reads that file (" +
             pf::shown_path(pf::native_path(f)) + ")";
     return false;
+  }
+  if (pf::file_type(real) == pf::path_file) {
+    const std::string head = pf::file_head(real, output_head_size);
+    if (!head.empty() && !kind.ours(head)) {
+      error = "will not write the " + what + " over " + shown + ": it is not a " + what;
+      return false;
+    }
   }
   return true;
 }
 
 bool open_recording(const std::string& path, const std::vector<std::string>& also,
                     std::string& error) {
-  if (!safe_output(path, also, "recording", error)) return false;
+  std::string real;
+  if (!safe_output(path, also, recording_output, real, error)) return false;
   std::string why;
-  if (!out_file.open(path, &why) || !out_file.append(first_lines(), &why)) {
+  if (!out_file.open(real, &why) || !out_file.append(first_lines(), &why)) {
     error = "cannot write the recording " + pf::shown_path(path) + ": " + why;
     return false;
   }
@@ -266,10 +297,13 @@ int32_t close_recording() {
   // Only a recording whose every frame went in says it is complete.
   if (!out_stopped && !out_file.append("end " + std::to_string(pf::frames_shown()) + "\n", &why))
     stop_writing(why);
-  if (!out_file.finish(&why))
-    std::fprintf(stderr, "orlenvault: recording %s not put in place: %s; it is in %s\n",
-                 pf::shown_path(out_path).c_str(), why.c_str(),
-                 pf::shown_path(out_file.part_path()).c_str());
+  if (!out_file.finish(&why)) {
+    // Left where the move failed only when it could not be flushed whole.
+    const bool kept = pf::file_type(out_file.part_path()) == pf::path_file;
+    std::fprintf(stderr, "orlenvault: recording %s not put in place: %s%s%s\n",
+                 pf::shown_path(out_path).c_str(), why.c_str(), kept ? "; it is in " : "",
+                 kept ? pf::shown_path(out_file.part_path()).c_str() : "");
+  }
   header_written = false;
   early.clear();
   return 0;

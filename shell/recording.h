@@ -29,7 +29,9 @@ struct recording_tag {
   options_tag options;
   std::vector<pf::TimelineEvent> events;
   int32_t end_frame = 0;  // the frames its game ran, from its end line; 0 without one
-  // One line to say before the replay when the recording was cut short.
+  // Cut short (no end line, or a last line cut inside): its game went on
+  // past what it holds. One line to say before the replay when it was.
+  bool cut_short = false;
   std::string warning;
 
   // How many frames a replay runs: to the end line, or to one frame after
@@ -48,16 +50,31 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
 // The recording's text up to its first event.
 std::string recording_header(const recording_tag& r);
 
-// False with the reason when writing `path` could destroy a file the game
-// reads (the best score, the settings, a sound, or any of `also`), however
-// the path spells it, or when something other than a plain file (a folder,
-// a pipe, a device) is there. `what` names the output in the reason.
-bool safe_output(const std::string& path, const std::vector<std::string>& also,
-                 const std::string& what, std::string& error);
+// An output the command line names: what it is called in messages, and
+// whether a file's first bytes show it to be one of its own kind (only
+// those are ever replaced).
+struct output_kind {
+  const char* what;  // "recording", "trace", "shot"
+  bool (*ours)(const std::string& head);
+};
+// The first bytes of an existing file that are enough to tell its kind.
+constexpr size_t output_head_size = 64;
+extern const output_kind recording_output;
 
-// Makes "path.part" for the recording of this run, once safe_output has let
-// the path through; false with the reason when it cannot be made (nothing is
-// started then). `also`: more files the run reads.
+// Where an output may go: `real` is the file a write really reaches (links
+// followed), which every later write, .part and move must use, so a link is
+// never replaced. False with one line of reason when writing there could
+// destroy a file the game reads or runs (the program itself, the best
+// score, the settings, a sound, or any of `also`), however the path spells
+// it; when something other than a plain file (a folder, a pipe, a device)
+// is there; or when a file of another kind is there. An empty file holds
+// nothing to lose.
+bool safe_output(const std::string& path, const std::vector<std::string>& also,
+                 const output_kind& kind, std::string& real, std::string& error);
+
+// Makes "path.part" beside the real file of `path` for the recording of this
+// run, once safe_output has let it through; false with the reason when it
+// cannot be made (nothing is started then). `also`: more files the run reads.
 bool open_recording(const std::string& path, const std::vector<std::string>& also,
                     std::string& error);
 // Before the game's first question about input: from here on the input is

@@ -293,6 +293,99 @@ TEST_F(FilesTest, ReplaceLeavesOnlyTheFileAndPassesOverLeftovers) {
   EXPECT_EQ(names, (std::vector<std::string>{"hiscore.dat", "hiscore.dat.new"}));
 }
 
+// Where a write through a path lands: every link followed, in a folder
+// named without links, so that a link itself is never replaced.
+TEST_F(FilesTest, RealPathFollowsEveryLinkToTheFileItMakes) {
+  const std::string real = fs::canonical(dir_).string();
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  put("sub/there.rec", {'x'});
+  fs::create_symlink("sub/there.rec", path("to_there"));      // relative, to a file
+  fs::create_symlink(path("to_there"), path("chain"));        // a link to a link
+  fs::create_symlink("sub/not_yet.dat", path("to_nothing"));  // to a file not made yet
+  fs::create_symlink("../to_nothing", path("sub/back"));      // relative from its own folder
+  fs::create_directory_symlink("sub", path("sub_link"));      // a folder on the way
+  fs::create_symlink("circle_b", path("circle_a"));
+  fs::create_symlink("circle_a", path("circle_b"));
+  const struct {
+    const char* name;
+    std::string path;
+    std::string real;  // empty: refused
+  } cases[] = {
+      {"a plain file", path("sub/there.rec"), real + "/sub/there.rec"},
+      {"nothing there yet", path("new.rec"), real + "/new.rec"},
+      {"dots on the way", path("sub/../sub/./there.rec"), real + "/sub/there.rec"},
+      {"a link to a file", path("to_there"), real + "/sub/there.rec"},
+      {"a chain of links", path("chain"), real + "/sub/there.rec"},
+      {"a link to nothing yet", path("to_nothing"), real + "/sub/not_yet.dat"},
+      {"a link back up to a link", path("sub/back"), real + "/sub/not_yet.dat"},
+      {"a linked folder", path("sub_link/there.rec"), real + "/sub/there.rec"},
+      {"links in a circle", path("circle_a"), ""},
+      {"no such folder", path("nowhere/new.rec"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string got = "untouched", why;
+    const bool ok = pf::real_path(c.path, got, &why);
+    EXPECT_EQ(ok, !c.real.empty()) << got;
+    if (ok) {
+      EXPECT_EQ(got, c.real);
+    } else {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
+// The same file however it is reached, a file not made yet too: through a
+// link to it, a link to a link, another folder's name.
+TEST_F(FilesTest, SameFileThroughLinksToAFileNotMadeYet) {
+  ASSERT_EQ(mkdir(path("data").c_str(), 0755), 0);
+  fs::create_symlink(path("data/hiscore.dat"), path("link"));
+  fs::create_symlink(path("link"), path("link2"));
+  fs::create_directory_symlink(path("data"), path("d"));
+  const struct {
+    const char* name;
+    std::string a;
+    bool same;
+  } cases[] = {
+      {"a link to it", path("link"), true},
+      {"a link to the link", path("link2"), true},
+      {"through a linked folder", path("d/hiscore.dat"), true},
+      {"another name beside it", path("data/hiscore.da"), false},
+      {"the link's own name elsewhere", path("data/link"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pf::same_file(c.a, path("data/hiscore.dat")), c.same);
+    EXPECT_EQ(pf::same_file(path("data/hiscore.dat"), c.a), c.same);
+  }
+  EXPECT_FALSE(fs::exists(path("data/hiscore.dat"))) << "a look made the file";
+}
+
+TEST_F(FilesTest, FileHeadIsTheFirstBytesAtMost) {
+  put("short", {'a', 'b'});
+  put("empty", {});
+  EXPECT_EQ(pf::file_head(path("short"), 8), "ab");
+  EXPECT_EQ(pf::file_head(path("short"), 1), "a");
+  EXPECT_EQ(pf::file_head(path("empty"), 8), "");
+  EXPECT_EQ(pf::file_head(path("missing"), 8), "");
+  EXPECT_EQ(pf::file_head(dir_, 8), "") << "a folder read as a file";
+}
+
+// A move that fails (a folder took the file's place) leaves nothing
+// half-made beside it; the folder stays as it was.
+TEST_F(FilesTest, AGrowingFileWhoseMoveFailsTakesItsPartAway) {
+  pf::GrowingFile f;
+  std::string why;
+  ASSERT_TRUE(f.open(path("game.rec"), &why)) << why;
+  ASSERT_TRUE(f.append("some frames\n", &why)) << why;
+  ASSERT_EQ(mkdir(path("game.rec").c_str(), 0755), 0);
+  put("game.rec/inside", {'k'});
+  EXPECT_FALSE(f.finish(&why));
+  EXPECT_NE(why.find("cannot move"), std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(path("game.rec.part")));
+  EXPECT_EQ(get("game.rec/inside"), (std::vector<uint8_t>{'k'}));
+}
+
 // Whether another process could take the folder's lock right now: a child
 // asks without waiting and says by its status.
 bool free_for_another_process(const std::string& folder) {

@@ -3,7 +3,8 @@
 # The program's command line: --help and --version answer and leave, and a
 # mistake is refused with status 2 before any window is tried (so no display
 # is needed for any of this): an unknown argument, a recording aimed at a
-# file the game reads or at something that is no plain file, a recording
+# file the game reads or runs, at something that is no plain file or at a
+# file of another kind (through a link too, which stays), a recording
 # to replay that is empty, cut in its header or of a newer format. Paths in
 # its lines are shown as the system writes them, and a copy whose data
 # folder cannot be written says once where the player's files go instead.
@@ -57,6 +58,8 @@ mkdir -p "$work/game" && cp "$build/orlenvault" "$work/game/" && cp -r "$build/d
 printf '\xf4\x01\x00\x00' >"$work/game/data/hiscore.dat"
 printf 'full_screen 0\nwindow_width 800\nwindow_height 600\n' >"$work/game/data/settings.txt"
 ln -s "$work/game/data/hiscore.dat" "$work/score-link"
+ln -s "$work/game/orlenvault" "$work/program-link"
+echo "the player's own notes" >"$work/notes.txt"
 mkfifo "$work/pipe"
 mkdir "$work/folder"
 echo "a game cut short" >"$work/old.rec.part"
@@ -82,6 +85,9 @@ the best score|$work|--record $work/game/data/hiscore.dat|the game reads that fi
 the settings from the data folder|$work/game/data|--record ./settings.txt|the game reads that file
 the best score through a link|$work|--record score-link|the game reads that file
 a sound|$work/game|--record data/../data/expld.ogg|the game reads that file
+the program itself|$work/game|--record orlenvault|the game reads that file
+the program through a link|$work|--record program-link|the game reads that file
+a file of another kind|$work|--record notes.txt|it is not a recording
 a pipe|$work|--record pipe|not a plain file
 a folder|$work|--record folder|not a plain file
 a recording cut short before|$work|--record old.rec|is there already
@@ -90,6 +96,21 @@ a game killed in its start-up|$work|--replay killed.rec|without its header
 a newer version's recording|$work|--replay newer.rec|made by a newer version (format 3)
 EOF
 [ "$(cat "$work/old.rec.part")" = "a game cut short" ] || fail "the .part left before was changed"
+[ "$(cat "$work/notes.txt")" = "the player's own notes" ] || fail "the notes were changed"
+cmp -s "$build/orlenvault" "$work/game/orlenvault" || fail "the program was changed"
+
+# The standard output's name is a link (to the terminal, a pipe or, here,
+# a file that already holds something): the link is never replaced, and
+# what it leads to only when it is a recording.
+echo "the log so far" >"$work/log"
+stdout_link=$([ -L /dev/stdout ] && echo yes)
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$game" --record /dev/stdout \
+  >>"$work/log" 2>"$work/err")
+status=$?
+[ "$status" -eq 2 ] || fail "--record /dev/stdout: status $status ($(cat "$work/err"))"
+grep -qF "it is not a recording" "$work/err" || fail "--record /dev/stdout: $(cat "$work/err")"
+[ -z "$stdout_link" ] || [ -L /dev/stdout ] || fail "/dev/stdout is no longer a link"
+[ "$(cat "$work/log")" = "the log so far" ] || fail "the log behind /dev/stdout was changed"
 
 # --- Paths in the lines, as the system writes them -----------------------------
 mkdir -p "$work/Jörg Игра" && echo "a game cut short" >"$work/Jörg Игра/old.rec.part"

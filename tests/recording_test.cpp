@@ -307,9 +307,10 @@ TEST_F(Recording, ACutRecordingReplaysItsWholeLines) {
 }
 
 // What a recording is written to: never over a file the game reads or
-// another output of the run, however the path spells it, and never into
-// something that is not a plain file; each refusal is status 2 and one
-// line before anything runs, and leaves every file as it was.
+// runs, nor another output of the run, however the path spells it (links
+// to a file not made yet too), never into something that is not a plain
+// file, and never over a file of another kind; each refusal is status 2
+// and one line before anything runs, and leaves every file as it was.
 TEST_F(Recording, OutputsNeverGoOverTheGamesFiles) {
   const std::string d = played_ + "/data";
   std::ofstream(d + "/hiscore.dat", std::ios::binary).write("\xf4\x01\x00\x00", 4);
@@ -318,13 +319,23 @@ TEST_F(Recording, OutputsNeverGoOverTheGamesFiles) {
   fs::create_symlink(d + "/settings.txt", played_ + "/link.txt");
   fs::create_hard_link(d + "/hiscore.dat", played_ + "/hard.dat");
   ASSERT_EQ(::mkfifo((played_ + "/pipe").c_str(), 0644), 0);
-  std::ofstream(played_ + "/old.rec") << "an older recording\n";
+  const std::string older = "# Orlenvault 1.6 recording: an older one\nseed 1\n";
+  std::ofstream(played_ + "/old.rec") << older;
   std::ofstream(played_ + "/old.rec.part") << "a game cut short\n";
+  // The best score of the other folder, not made yet, through a link.
+  fs::create_symlink(replayed_ + "/data/hiscore.dat", played_ + "/best_link");
+  std::ofstream(played_ + "/notes.txt") << "the player's own notes\n";
+  fs::create_symlink(played_ + "/notes.txt", played_ + "/notes_link");
+  fs::create_symlink(played_ + "/new", played_ + "/new_link");
+  std::ofstream(played_ + "/t.jsonl") << "{\"frame\": 1, \"game_mode\": 4}\n";
+  std::ofstream(played_ + "/game.rec")
+      << "# Orlenvault 1.6 recording: replay it with orlenvault --replay FILE\nseed 1\n";
   const std::string in = " --input " + played_ + "/input.txt";
   const struct {
     const char* name;
     std::string args;
     const char* says;
+    bool fresh = false;  // run in the folder without a best score yet
   } cases[] = {
       {"the best score", "--record " + d + "/hiscore.dat", "the game reads that file"},
       {"the best score, spelt otherwise", "--record " + d + "/../data/./hiscore.dat",
@@ -335,39 +346,141 @@ TEST_F(Recording, OutputsNeverGoOverTheGamesFiles) {
        "the game reads that file"},
       {"a sound", "--record " + d + "/music.ogg", "the game reads that file"},
       {"the best score not made yet", "--record " + replayed_ + "/data/hiscore.dat",
-       "the game reads that file"},
+       "the game reads that file", true},
+      {"a trace through a link to the best score not made yet", "--trace " + played_ + "/best_link",
+       "the game reads that file", true},
+      {"a shot through a link to the best score not made yet", "--shot 1:" + played_ + "/best_link",
+       "the game reads that file", true},
+      {"a recording through a link to the best score not made yet",
+       "--record " + played_ + "/best_link", "the game reads that file", true},
       {"the input", "--record " + played_ + "/input.txt", "the game reads that file"},
       {"a trace over the settings", "--trace " + d + "/settings.txt", "the game reads that file"},
       {"a shot over the best score", "--shot 1:" + d + "/hiscore.dat", "the game reads that file"},
       {"the trace and the recording", "--record " + played_ + "/t --trace " + played_ + "/t",
        "are \""},
+      {"the trace and a shot through a link to it",
+       "--trace " + played_ + "/new --shot 1:" + played_ + "/new_link", "are \""},
       {"a pipe", "--record " + played_ + "/pipe", "not a plain file"},
       {"a folder", "--record " + d, "not a plain file"},
       {"a device", "--trace /dev/null", "not a plain file"},
       {"a recording cut short before", "--record " + played_ + "/old.rec", "is there already"},
+      {"a recording over notes", "--record " + played_ + "/notes.txt", "it is not a recording"},
+      {"a trace over notes through a link", "--trace " + played_ + "/notes_link",
+       "it is not a trace"},
+      {"a shot over notes", "--shot 1:" + played_ + "/notes.txt", "it is not a shot"},
+      {"a recording over a trace", "--record " + played_ + "/t.jsonl", "it is not a recording"},
+      {"a trace over a recording", "--trace " + played_ + "/game.rec", "it is not a trace"},
+      {"a shot over a recording", "--shot 1:" + played_ + "/game.rec", "it is not a shot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string before = players_files(played_) + players_files(replayed_);
-    // The game folder is `replayed_` for the case of a file not made yet,
-    // else `played_`.
-    const std::string dir =
-        std::string(c.name) == "the best score not made yet" ? replayed_ : played_;
-    const RunnerRun r = runner(dir, c.args + in);
+    const std::string before = players_files(played_) + players_files(replayed_) +
+                               read_text(played_ + "/notes.txt") + read_text(played_ + "/game.rec");
+    const RunnerRun r = runner(c.fresh ? replayed_ : played_, c.args + in);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
-    EXPECT_EQ(r.errors.find("orlenvault-headless:", 1), std::string::npos) << r.errors;
-    EXPECT_EQ(players_files(played_) + players_files(replayed_), before);
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    EXPECT_EQ(players_files(played_) + players_files(replayed_) +
+                  read_text(played_ + "/notes.txt") + read_text(played_ + "/game.rec"),
+              before);
   }
-  EXPECT_EQ(read_text(played_ + "/old.rec"), "an older recording\n");
+  EXPECT_EQ(read_text(played_ + "/old.rec"), older);
   EXPECT_EQ(read_text(played_ + "/old.rec.part"), "a game cut short\n");
   EXPECT_FALSE(fs::exists(played_ + "/hard.dat.part"));
+  EXPECT_FALSE(fs::exists(replayed_ + "/data/hiscore.dat"));
+  EXPECT_TRUE(fs::is_symlink(played_ + "/best_link"));
+  EXPECT_TRUE(fs::is_symlink(played_ + "/notes_link"));
+  EXPECT_FALSE(fs::exists(played_ + "/new"));
+}
+
+// The running program is a file the game reads too: a recording, a trace
+// or a shot named after it, or after a link to it, is refused, and the
+// program stays whole (here a copy of the runner, so a fault replaces the
+// copy and not the build's).
+TEST_F(Recording, OutputsNeverReplaceTheRunningProgram) {
+  const std::string program = played_ + "/orlenvault-headless";
+  fs::copy_file(std::string(OV_BINARY_DIR) + "/orlenvault-headless", program);
+  fs::create_symlink(program, played_ + "/program_link");
+  const std::string bytes = read_text(program);
+  for (const std::string& args : {"--record " + program, "--record " + played_ + "/program_link",
+                                  "--trace " + program, "--shot 1:" + played_ + "/program_link"}) {
+    SCOPED_TRACE(args);
+    const std::string cmd =
+        program + " --dir " + replayed_ + " --frames 3 " + args + " 2>" + played_ + "/err.txt";
+    const int rc = std::system(cmd.c_str());
+    const std::string said = read_text(played_ + "/err.txt");
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << said;
+    EXPECT_NE(said.find("the game reads that file"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(program + ".part"));
+    ASSERT_EQ(read_text(program), bytes) << "the program was written over";
+  }
+  EXPECT_TRUE(fs::is_symlink(played_ + "/program_link"));
+}
+
+// An output named through a link goes to the file the link leads to, as the
+// link itself stays: a recording's .part is made and moved beside that
+// file, an older output of the same kind is replaced, and a link to a file
+// not made yet makes it.
+TEST_F(Recording, OutputsThroughLinksReplaceTheFileTheyLeadTo) {
+  const std::string outs = played_ + "/outs";
+  fs::create_directory(outs);
+  std::ofstream(played_ + "/input.txt") << "2 key 27\n";
+  const std::string old_rec =
+      "# Orlenvault 1.6 recording: replay it with orlenvault --replay FILE\nseed 1\n";
+  std::ofstream(outs + "/game.rec") << old_rec;
+  std::ofstream(outs + "/t.jsonl") << "{\"frame\": 1}\n";
+  fs::create_symlink(outs + "/game.rec", played_ + "/rec_link");
+  fs::create_symlink("outs/t.jsonl", played_ + "/trace_link");
+  fs::create_symlink(outs + "/shot.png", played_ + "/shot_link");
+  const std::string cmd = std::string(OV_BINARY_DIR) + "/orlenvault-headless --dir " + replayed_ +
+                          " --frames 3 --input " + played_ + "/input.txt --record " + played_ +
+                          "/rec_link --trace " + played_ + "/trace_link --shot 2:" + played_ +
+                          "/shot_link 2>" + played_ + "/err.txt";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << read_text(played_ + "/err.txt");
+  for (const char* link : {"rec_link", "trace_link", "shot_link"})
+    EXPECT_TRUE(fs::is_symlink(played_ + "/" + link)) << link << " was replaced";
+  const std::string rec = read_text(outs + "/game.rec");
+  EXPECT_NE(rec, old_rec);
+  EXPECT_NE(rec.find("\nend 3\n"), std::string::npos) << rec;
+  EXPECT_EQ(Trace::read_file(outs + "/t.jsonl").frames(), 3);
+  EXPECT_EQ(read_text(outs + "/shot.png").substr(0, 4), "\x89PNG");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(outs)) names.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(played_)) names.push_back(e.path().filename());
+  for (const std::string& n : names) EXPECT_EQ(n.find(".part"), std::string::npos) << n;
+}
+
+// A recording cut short in the intro: its game went on, so the replay
+// stops on the frame after its last whole line as the game stood there,
+// with no close of its own (in the intro a close would show a title frame
+// and a quit the recorded game never made). A recording of the replay ends
+// there too, without a close.
+TEST_F(Recording, ACutRecordingStopsWithoutAClose) {
+  std::ofstream(played_ + "/cut.rec")
+      << "# Orlenvault 1.6 recording: replay it with orlenvault --replay FILE\nformat 2\n"
+         "seed 9\nbest 0\nretro_fx 0\nsound_lvl 10\nsound_vol 1\nmusic_lvl 10\nmusic_vol 1\n"
+         "3 move 100 100\n5 move 300 200\n";
+  const RunnerRun r =
+      runner(replayed_, "--input " + played_ + "/cut.rec --record " + replayed_ + "/again.rec");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("cut short"), std::string::npos) << r.errors;
+  ASSERT_EQ(r.trace.frames(), 6);
+  for (int n = 1; n <= r.trace.frames(); ++n) {
+    SCOPED_TRACE("presentation " + std::to_string(n));
+    EXPECT_EQ(r.trace.num(n, "quit_game"), 0);
+    EXPECT_NE(r.trace.num(n, "game_mode"), 4) << "a title frame: the intro was closed";
+  }
+  const std::string again = read_text(replayed_ + "/again.rec");
+  EXPECT_EQ(again.find(" close"), std::string::npos) << again;
+  EXPECT_NE(again.find("\n5 move 300 200\nend 6\n"), std::string::npos) << again;
 }
 
 // A run killed outright leaves the file it was to replace as it was, and
 // its game so far in FILE.part, which replays what it holds.
 TEST_F(Recording, AKilledRunLeavesTheOldFileAndAPartThatReplays) {
-  std::ofstream(played_ + "/game.rec") << "the last game\n";
+  const std::string last = "# Orlenvault 1.6 recording: the last game\nseed 1\n";
+  std::ofstream(played_ + "/game.rec") << last;
   std::string input = "2 key 27\n";
   for (int f = 10; f < 100000; f += 10)
     input += std::to_string(f) + " move 300 " + std::to_string(f % 400) + "\n";
@@ -389,7 +502,7 @@ TEST_F(Recording, AKilledRunLeavesTheOldFileAndAPartThatReplays) {
   }
   ::kill(pid, SIGKILL);
   for (int poll = 0; poll < 500 && ::kill(pid, 0) == 0; ++poll) ::usleep(20000);
-  EXPECT_EQ(read_text(played_ + "/game.rec"), "the last game\n");
+  EXPECT_EQ(read_text(played_ + "/game.rec"), last);
   ASSERT_TRUE(fs::exists(part));
   recording_tag r;
   std::string error;

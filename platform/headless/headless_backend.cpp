@@ -43,6 +43,7 @@ void HeadlessBackend::frame_presented() {
   if (hook_) hook_(presented_);
   timeline_.presented(presented_);
   if (presented_ == close_after_) close_due_ = true;
+  if (presented_ == end_after_) throw RunOver{};
 }
 
 void HeadlessBackend::sleep_ms(int64_t ms) {

@@ -28,6 +28,12 @@ class HeadlessBackend : public Backend {
   // A window-close request arrives when this presentation returns, after
   // the next frame's events.
   void close_after(int presentation) { close_after_ = presentation; }
+  // The run stops as this presentation returns, with no close request and
+  // nothing more drawn: the game is left on that frame as it stands (the
+  // input of a recording that was cut short ends there). Thrown out of the
+  // presentation, to whoever started the game.
+  struct RunOver {};
+  void end_after(int presentation) { end_after_ = presentation; }
   // The seed the game's generator gets, whatever the game asks for.
   void set_seed(int seed) { fix_seed(seed); }
   // Called when each presentation returns (numbered from 1), before that
@@ -74,6 +80,7 @@ class HeadlessBackend : public Backend {
   TimelinePlayer timeline_;
   int presented_ = 0;
   int close_after_ = -1;
+  int end_after_ = -1;
   bool close_due_ = false;
   std::function<void(int)> hook_;
   // The game's own frame is kept as it was handed over, without a copy

@@ -270,12 +270,71 @@ bool file_key(const std::string& path, FileKey& key) {
   return true;
 }
 
+// A link's hops are few; this many is a circle (the system's own limit).
+constexpr int max_link_hops = 40;
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
 }  // namespace
 
+bool real_path(const std::string& path, std::string& real, std::string* error) {
+  std::string p = native_path(path);
+  for (int hop = 0; hop < max_link_hops; ++hop) {
+    const size_t slash = p.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : p.substr(0, slash);
+    const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    char resolved[PATH_MAX];
+    if (name.empty() || name == "." || name == "..") {
+      // A folder's own name: nothing to follow past it.
+      if (!::realpath(p.empty() ? "." : p.c_str(), resolved)) {
+        if (error) *error = std::strerror(errno);
+        return false;
+      }
+      real = resolved;
+      return true;
+    }
+    if (!::realpath(folder.c_str(), resolved)) {
+      if (error) *error = std::string("its folder: ") + std::strerror(errno);
+      return false;
+    }
+    const std::string here = in_folder(resolved, name);
+    struct stat st;
+    if (::lstat(here.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      real = here;
+      return true;
+    }
+    // A link: on to where it leads, read from the link's own folder.
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(here.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+      if (error) *error = reason("cannot follow the link", here);
+      return false;
+    }
+    const std::string to(target, static_cast<size_t>(n));
+    p = to[0] == '/' ? to : in_folder(resolved, to);
+  }
+  if (error) *error = std::strerror(ELOOP);
+  return false;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
+  std::string ra, rb;
+  if (!real_path(a, ra, nullptr) || !real_path(b, rb, nullptr)) return false;
+  if (ra == rb) return true;
   FileKey ka, kb;
-  if (!file_key(a, ka) || !file_key(b, kb)) return false;
+  if (!file_key(ra, ka) || !file_key(rb, kb)) return false;
   return ka.dev == kb.dev && ka.ino == kb.ino && ka.name == kb.name;
+}
+
+std::string running_program() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  return std::string(buf, static_cast<size_t>(n));
 }
 
 bool plain_file_or_nothing(const std::string& path) {
@@ -359,6 +418,7 @@ bool GrowingFile::finish(std::string* error) {
   if (ok && ::rename(part_.c_str(), path_.c_str()) != 0) {
     ok = false;
     if (error) *error = reason("cannot move " + part_ + " over", path_);
+    ::unlink(part_.c_str());
   }
   return ok;
 }

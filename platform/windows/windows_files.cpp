@@ -367,9 +367,79 @@ bool file_key(const std::string& path, FileKey& key) {
   return true;
 }
 
+// The name the system itself gives an open file or folder, without the
+// "\\?\" it puts in front; empty when it will not say.
+std::wstring final_name(HANDLE h) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return L"";
+    if (n < name.size()) {
+      name.resize(n);
+      break;
+    }
+    name.resize(n + 1);
+  }
+  if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + name.substr(7);
+  if (name.rfind(L"\\\\?\\", 0) == 0) return name.substr(4);
+  return name;
+}
+
+// The final name of what is at a path (links followed); empty when nothing
+// is there or it cannot be opened.
+std::wstring final_name_at(const std::wstring& path) {
+  const HANDLE h = open_to_look(path);
+  if (h == INVALID_HANDLE_VALUE) return L"";
+  std::wstring name = final_name(h);
+  CloseHandle(h);
+  return name;
+}
+
 }  // namespace
 
+bool real_path(const std::string& path, std::string& real, std::string* error) {
+  const std::wstring native = wide(native_path(path));
+  if (std::wstring there = final_name_at(native); !there.empty()) {
+    real = utf8(there);
+    return true;
+  }
+  // Nothing there (or a link to nothing): the file Windows would make, in
+  // its folder's own name.
+  const DWORD n = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n ? GetFullPathNameW(native.c_str(), n, full.data(), nullptr) : 0;
+  const size_t slash = got && got < n ? full.find_last_of(L'\\', got) : std::wstring::npos;
+  const std::wstring folder =
+      slash == std::wstring::npos ? L"" : final_name_at(full.substr(0, slash + 1));
+  if (folder.empty()) {
+    if (error) *error = "its folder: " + system_message(GetLastError());
+    return false;
+  }
+  full.resize(got);
+  const std::wstring name = full.substr(slash + 1);
+  real = utf8(folder.back() == L'\\' ? folder + name : folder + L"\\" + name);
+  return true;
+}
+
+std::string running_program() {
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (n == 0) return "";
+    if (n < exe.size()) {
+      exe.resize(n);
+      return utf8(exe);
+    }
+    exe.resize(exe.size() * 2);  // a long path: the name was cut short
+  }
+}
+
 bool same_file(const std::string& a, const std::string& b) {
+  std::string ra, rb;
+  if (real_path(a, ra, nullptr) && real_path(b, rb, nullptr) &&
+      CompareStringOrdinal(wide(ra).c_str(), -1, wide(rb).c_str(), -1, TRUE) == CSTR_EQUAL)
+    return true;
   FileKey ka, kb;
   if (!file_key(a, ka) || !file_key(b, kb)) return false;
   // Windows' names are the same file in any letter case.
@@ -471,8 +541,11 @@ bool GrowingFile::finish(std::string* error) {
     if (error) *error = reason("cannot write", part_, GetLastError());
   }
   handle_ = -1;
-  return ok &&
-         move_over(wide(part_), wide(path_), "cannot move " + part_ + " over " + path_, error);
+  if (!ok) return false;
+  if (move_over(wide(part_), wide(path_), "cannot move " + part_ + " over " + path_, error))
+    return true;
+  DeleteFileW(wide(part_).c_str());
+  return false;
 }
 
 }  // namespace pf

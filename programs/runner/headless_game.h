@@ -5,5 +5,6 @@
 #include "shell/game.h"
 
 // Installs the back end with a fresh input state, runs the game to its end
+// (or to the back end's end_after, where a recording of the run is closed)
 // and uninstalls the back end; returns the game's exit status.
 int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how = {});

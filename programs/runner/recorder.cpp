@@ -14,10 +14,10 @@ Recorder::~Recorder() {
   if (trace_) std::fclose(trace_);
 }
 
-bool Recorder::open_trace(const std::string& path, std::string& error) {
+bool Recorder::open_trace(const std::string& real, const std::string& path, std::string& error) {
   // Kept as the messages show it: the path comes from the command line.
   trace_path_ = pf::shown_path(path);
-  trace_ = pf::open_c_file(path, "wb");
+  trace_ = pf::open_c_file(real, "wb");
   if (!trace_) {
     error = "cannot write the trace " + trace_path_ + ": " + std::strerror(errno);
     return false;

@@ -16,8 +16,9 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder();
 
-  // Opened before the game starts, so a bad path stops the run at once.
-  bool open_trace(const std::string& path, std::string& error);
+  // Opened before the game starts, so a bad path stops the run at once:
+  // `real` is where it is written, `path` how the messages name it.
+  bool open_trace(const std::string& real, const std::string& path, std::string& error);
   void add_shot(const ShotRequest& shot) { shots_.push_back(shot); }
 
   // Presentation n has returned showing pixels (640 x 480): its shots, then

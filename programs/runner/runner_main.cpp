@@ -14,12 +14,14 @@
 #include "platform/file_path.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/png_write.h"
 #include "platform/quoting.h"
 #include "platform/render/frame_canvas.h"
 #include "platform/timeline_file.h"
 #include "programs/runner/headless_game.h"
 #include "programs/runner/options.h"
 #include "programs/runner/recorder.h"
+#include "programs/runner/trace.h"
 #include "shell/recording.h"
 
 namespace {
@@ -28,6 +30,13 @@ constexpr int bad_arguments = 2;
 
 int refuse(const std::string& why) {
   std::fprintf(stderr, "orlenvault-headless: %s\n%s", why.c_str(), runner_usage);
+  return bad_arguments;
+}
+
+// A file named on the command line that cannot be used: one line, and no
+// usage, which says nothing about that file.
+int say(const std::string& why) {
+  std::fprintf(stderr, "orlenvault-headless: %s\n", why.c_str());
   return bad_arguments;
 }
 
@@ -79,27 +88,38 @@ int main(int argc, char** argv) {
   }
 
   // What the run writes never goes over what the game reads, nor over
-  // another of its outputs.
+  // another of its outputs, nor over anything but an older output of its
+  // own kind; it goes to the file a link leads to, never over the link.
   std::vector<std::string> read;
   if (!input_path.empty() && input_path != "-") read.push_back(input_path);
-  std::vector<std::pair<std::string, std::string>> outputs;  // path, what
-  if (!record.empty()) outputs.push_back({record, "recording"});
-  if (!trace.empty()) outputs.push_back({trace, "trace"});
-  for (const ShotRequest& shot : shots) outputs.push_back({shot.path, "shot"});
+  const output_kind trace_output = {"trace", trace_head};
+  const output_kind shot_output = {"shot", pf::png_head};
+  struct Output {
+    std::string path;
+    const output_kind* kind;
+    std::string* real;  // where the run writes it
+  };
+  std::string real_record, real_trace;
+  std::vector<Output> outputs;
+  if (!record.empty()) outputs.push_back({record, &recording_output, &real_record});
+  if (!trace.empty()) outputs.push_back({trace, &trace_output, &real_trace});
+  for (ShotRequest& shot : shots) outputs.push_back({shot.path, &shot_output, &shot.path});
   for (size_t i = 0; i < outputs.size(); ++i) {
-    if (!safe_output(outputs[i].first, read, outputs[i].second, error)) return refuse(error);
+    std::string real;
+    if (!safe_output(outputs[i].path, read, *outputs[i].kind, real, error)) return say(error);
     for (size_t j = 0; j < i; ++j) {
-      if (pf::same_file(outputs[i].first, outputs[j].first))
-        return refuse("the " + outputs[j].second + " and the " + outputs[i].second + " are " +
-                      pf::shown_path(outputs[i].first) + " both");
+      if (pf::same_file(real, *outputs[j].real))
+        return say("the " + std::string(outputs[j].kind->what) + " and the " +
+                   outputs[i].kind->what + " are " + pf::shown_path(outputs[i].path) + " both");
     }
+    *outputs[i].real = real;
   }
   if (!record.empty()) {
-    if (!open_recording(record, read, error)) return refuse(error);
+    if (!open_recording(record, read, error)) return say(error);
     launch.record = true;
   }
   Recorder recorder;
-  if (!trace.empty() && !recorder.open_trace(trace, error)) return refuse(error);
+  if (!trace.empty() && !recorder.open_trace(real_trace, trace, error)) return say(error);
   for (const ShotRequest& shot : shots) recorder.add_shot(shot);
 
   if (opt.check_frames) pf::frame_canvas().set_checking(true);
@@ -109,9 +129,16 @@ int main(int argc, char** argv) {
   // takes the record, and a long run would pile it up.
   pf::record_started_sounds(!opt.trace.empty());
   if (!input.has_start) backend.queue(input.events);
-  backend.close_after(opt.frames);
-  // A Ctrl+C ends the run as its last frame would: the game leaves through
-  // its exit sequence and the trace is whole.
+  // A recording cut short ends where its input does: its game went on, so
+  // no close of its own is put after it. Anything else ends with a close,
+  // through the game's exit sequence.
+  if (input.cut_short && !opt.frames_given)
+    backend.end_after(opt.frames);
+  else
+    backend.close_after(opt.frames);
+  // A Ctrl+C (or SIGTERM, SIGHUP) ends the run as its last frame would: the
+  // game leaves through its exit sequence, its best score written, and the
+  // trace is whole; the status still says what ended it.
   bool broken_off = false;
   pf::catch_console_break();
   backend.on_present([&](int n) {

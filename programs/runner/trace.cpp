@@ -55,6 +55,10 @@ void field(std::string& out, const char* name, int32_t value) {
 
 }  // namespace
 
+bool trace_head(const std::string& head) {
+  return head.rfind("{\"frame\": ", 0) == 0;
+}
+
 std::string trace_line(int frame) {
   const player_tag none;
   const player_tag& p = player ? *player : none;

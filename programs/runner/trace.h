@@ -5,3 +5,7 @@
 #include <string>
 
 std::string trace_line(int frame);
+
+// True when a file's first bytes are those of a trace: a run's trace may
+// replace an older one, never another file.
+bool trace_head(const std::string& head);
