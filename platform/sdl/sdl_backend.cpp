@@ -69,6 +69,7 @@ void SdlBackend::frame_presented() {
     shown_a_frame_ = true;
     game_reads_close_signals();
   }
+  if (hook_) hook_(presented_);
   // A recording takes the player's input here, where a replay delivers it:
   // what the game saw in frame F is exactly what the replay gives frame F.
   if (recording_) take_recorded_input(input_state());

@@ -4,6 +4,7 @@
 // (F11 and Alt+Enter switch), SDL's keyboard, mouse and joysticks, the sound
 // card, and the system clock.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/backend.h"
@@ -44,6 +45,9 @@ class SdlBackend : public Backend {
   // Boxes are for a player: a replay, a test or a script reads stderr.
   void allow_message_boxes(bool allow) { boxes_ = allow; }
   void record_input(InputSink sink) override;
+  // Called as each presentation returns, before the input of the next frame
+  // is taken: where the headless runner looks at the game, for a trace.
+  void on_present(std::function<void(int presentation)> hook) { hook_ = std::move(hook); }
   void replay_input(const std::vector<TimelineEvent>& events, int end_frame) override;
 
   void choose_window(const WindowChoice& choice) override;
@@ -69,6 +73,7 @@ class SdlBackend : public Backend {
   int presented_ = 0;
   bool boxes_ = false;
   InputSink recording_;  // set while recording
+  std::function<void(int)> hook_;
   bool replaying_ = false;
   TimelinePlayer replay_;  // the recording being replayed
   int replay_end_ = 0;     // the presentation after which it is over

@@ -4,21 +4,27 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "base/options.h"
 #include "game_version.h"
+#include "platform/audio_record.h"
 #include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/file_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/player_messages.h"
+#include "platform/quoting.h"
+#include "programs/runner/trace.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/recording.h"
@@ -56,6 +62,17 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
       command.record.empty()
           ? ""
           : pf::utf8_path(std::filesystem::absolute(pf::file_path(command.record), ec));
+  // For the tests: the game's state as each presentation returns (below).
+  // Opened here, where a relative path means what it says.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+  if (const char* path = std::getenv("ORLENVAULT_TRACE"); path && *path) {
+    trace.reset(pf::open_c_file(path, "wb"));
+    if (!trace) {
+      std::fprintf(stderr, "orlenvault: cannot write the trace %s: %s\n",
+                   pf::shown_path(path).c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
   // The data folder lies beside the program, wherever it was started from;
   // an installed game keeps the player's files in the player's own folder.
   pf::enter_program_folder(argv[0]);
@@ -85,6 +102,17 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
     pf::say_fatal(error);
     pf::set_backend(nullptr);
     return 1;
+  }
+  // The same trace of the game's state as the headless runner writes, so
+  // that a game played here and its replay there compare frame by frame.
+  // Flushed line by line: a game killed still leaves the frames it showed.
+  if (trace) {
+    pf::record_started_sounds(true);
+    sdl.on_present([file = trace.get()](int n) {
+      const std::string line = trace_line(n) + "\n";
+      std::fputs(line.c_str(), file);
+      std::fflush(file);
+    });
   }
   const int status = game_main(command.launch);
   pf::set_backend(nullptr);
