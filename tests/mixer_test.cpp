@@ -187,10 +187,6 @@ std::vector<int16_t> sine(int frames, double amplitude, double hz = 441.0) {
   return v;
 }
 
-double decibels(double ratio) {
-  return 20.0 * std::log10(ratio);
-}
-
 // The volumes the menu's Sound and Music rows give, "10%" to "Max": summed
 // by tenths, and the start's own 1.0.
 std::vector<float> menu_volumes() {
@@ -200,182 +196,322 @@ std::vector<float> menu_volumes() {
   return v;
 }
 
-bool full_scale(int16_t v) {
-  return v >= 32767 || v <= -32767;
+// The gain's curves: a half cosine from 0 to 1.
+double smooth(double x) {
+  return 0.5 * (1.0 - std::cos(M_PI * x));
 }
 
-// Alone, a sound plays as loud as it is: exactly so up to the knee (where
-// every one of the game's sounds peaks), within 1 dB up to full scale.
-TEST(Limiter, OneSoundKeepsItsLevel) {
-  for (double amplitude : {3000.0, 20000.0, 25521.0, 26000.0, 29000.0, 32767.0}) {
+// A sum that fits in 16 bits comes out exactly as it is, full scale and
+// -32768 included, one voice or two, at every volume of the menu.
+TEST(Limiter, SumsThatFitPassExactly) {
+  for (double amplitude : {3000.0, 20000.0, 26000.0, 29000.0, 32767.0}) {
     const std::vector<int16_t> src = sine(8820, amplitude);
     for (float volume : menu_volumes()) {
       SCOPED_TRACE(testing::Message() << "peak " << amplitude << " at volume " << volume);
       Mixer m;
       play(m, make_sound(src), volume);
       const auto out = pull(m, 8820);
-      double peak = 0, want_peak = 0, energy = 0, want_energy = 0;
-      bool exact = true;
-      for (size_t i = 0; i < src.size(); ++i) {
-        const double want = src[i] * static_cast<double>(volume);
-        const int16_t got = out[2 * i];
-        exact = exact && std::fabs(got - want) <= 0.501;
-        peak = std::max(peak, std::fabs(got));
-        want_peak = std::max(want_peak, std::fabs(want));
-        energy += double(got) * got;
-        want_energy += want * want;
-      }
-      if (want_peak <= pf::Limiter::knee) {
-        EXPECT_TRUE(exact) << "changed below the knee";
-      }
-      EXPECT_LE(peak, want_peak + 0.5);
-      EXPECT_GE(decibels(peak / want_peak), -1.0) << "peak " << peak;
-      EXPECT_GE(decibels(std::sqrt(energy / want_energy)), -1.0) << "loudness";
+      for (size_t i = 0; i < src.size(); ++i)
+        ASSERT_EQ(out[2 * i], std::lrintf(src[i] * volume)) << "frame " << i;
+      EXPECT_EQ(m.limiter_gain(), 1.0f);
     }
+  }
+  const struct {
+    int16_t a, b;
+  } sums[] = {{32767, 0}, {20000, 12767}, {-20000, -12768}, {-32768, 0}, {32767, -32768}};
+  for (const auto& c : sums) {
+    SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+    Mixer m;
+    play(m, make_sound(std::vector<int16_t>(300, c.a)));
+    play(m, make_sound(std::vector<int16_t>(300, c.b)));
+    for (int16_t v : pull(m, 300)) ASSERT_EQ(v, c.a + c.b);
   }
 }
 
-// Any sum of voices stays short of full scale, on its own side of zero,
-// louder sums louder; a sum past the knee is not pushed below it.
-TEST(Limiter, SumsNeverReachFullScale) {
+// A sum past full scale lands on it, on its own side of zero, and the other
+// side is brought down by the same gain: a sound keeps its place.
+TEST(Limiter, SumsPastFullScaleLandOnItWithOneGainForBothSides) {
   struct Case {
-    int16_t a, b;
+    int16_t left, right;  // one stereo voice, played twice at `volume`
     float volume;
   };
-  const Case cases[] = {{32767, -32768, 1.0f}, {20000, 5000, 1.0f},    {20000, 10000, 1.0f},
-                        {30000, 10000, 1.0f},  {-30000, -10000, 1.0f}, {20000, 0, 2.0f},
-                        {32767, 32767, 1.0f},  {-32768, -32768, 1.0f}, {-20000, 0, 3.0f},
-                        {32767, 32767, 16.0f}};
-  int16_t last = 0;
+  const Case cases[] = {{30000, 10000, 1.0f},  {-30000, -12000, 1.0f}, {32767, 32767, 1.0f},
+                        {-32768, 20000, 1.0f}, {20000, -5000, 3.0f},   {32767, -32768, 16.0f},
+                        {17000, 0, 1.0f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << " + " << c.b << " at " << c.volume);
+    SCOPED_TRACE(testing::Message() << c.left << ", " << c.right << " twice at " << c.volume);
+    std::vector<int16_t> frames;
+    for (int i = 0; i < 64; ++i) frames.insert(frames.end(), {c.left, c.right});
     Mixer m;
-    play(m, make_sound(std::vector<int16_t>(64, c.a)), c.volume);
-    play(m, make_sound(std::vector<int16_t>(64, c.b)), c.volume);
+    play(m, make_sound(frames, 44100, 2), c.volume);
+    play(m, make_sound(frames, 44100, 2), c.volume);
     const auto out = pull(m, 64);
-    const double sum = (c.a + c.b) * static_cast<double>(c.volume);
-    for (int16_t v : out) {
-      ASSERT_FALSE(full_scale(v)) << v;
-      ASSERT_EQ(v < 0, sum < 0) << v;
-      if (std::fabs(sum) <= pf::Limiter::knee) {
-        ASSERT_EQ(v, sum) << "below the knee the sum passes as it is";
-      } else {
-        ASSERT_GE(std::abs(v), pf::Limiter::knee) << v;
+    const double l = 2.0 * std::lrintf(c.left * c.volume),
+                 r = 2.0 * std::lrintf(c.right * c.volume);
+    const double loud = std::max(l >= 0 ? l : -l - 1, r >= 0 ? r : -r - 1);
+    ASSERT_GT(loud, 32767) << "the case is too quiet to test";
+    const double gain = 32767 / loud;
+    for (size_t i = 0; i < out.size(); i += 2) {
+      ASSERT_NEAR(out[i], l * gain, 0.5) << "frame " << i / 2;
+      ASSERT_NEAR(out[i + 1], r * gain, 0.5) << "frame " << i / 2;
+    }
+    EXPECT_NEAR(m.limiter_gain(), gain, 1e-6);
+  }
+}
+
+// One frame too loud in a quiet sum: the gain leaves 1 exactly the
+// look-ahead before it, comes down on a half cosine to just what that frame
+// needs, holds, then comes back to 1 on a half cosine of the release's
+// length: not sooner, not later, and without a step. Every frame outside
+// that stretch is the sum as it is. Turned out a frame at a time and all at
+// once, the same.
+TEST(Limiter, ShapesOnlyAroundALoudFrameOnFixedCurves) {
+  struct Case {
+    int rate;
+    int32_t loud;  // the loud frame's left side
+  };
+  const Case cases[] = {{44100, 65534}, {44100, -40000}, {48000, 100000}, {22050, 32768}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.loud << " at " << c.rate << " Hz");
+    pf::Limiter lim(c.rate);
+    const int ahead = lim.ahead(), hold = lim.hold_frames(), release = lim.release_frames();
+    ASSERT_EQ(ahead, std::lround(pf::Limiter::lookahead_seconds * c.rate));
+    ASSERT_EQ(hold, std::lround(pf::Limiter::hold_seconds * c.rate));
+    ASSERT_EQ(release, std::lround(pf::Limiter::release_seconds * c.rate));
+    const int at = 1000, frames = at + hold + release + 1000;
+    std::vector<int32_t> sum(2 * static_cast<size_t>(frames + ahead));
+    for (size_t i = 0; i < sum.size(); i += 2) {
+      sum[i] = static_cast<int32_t>(std::lround(3000 * std::sin(i * 0.01)));
+      sum[i + 1] = static_cast<int32_t>(std::lround(-2000 * std::cos(i * 0.013)));
+    }
+    sum[2 * at] = c.loud;
+    const double need = 32767.0 / (c.loud >= 0 ? c.loud : -c.loud - 1);
+    const auto expected = [&](int i) {
+      if (i < at - ahead) return 1.0;
+      if (i <= at) return 1.0 - (1.0 - need) * smooth(1.0 - double(at - i) / ahead);
+      if (i <= at + hold) return need;
+      if (i < at + hold + release)
+        return need + (1.0 - need) * smooth(double(i - at - hold) / release);
+      return 1.0;
+    };
+    std::vector<int16_t> one_by_one(2 * static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+      lim.run(&sum[2 * i], &one_by_one[2 * i], 1);
+      const double want = expected(i);
+      ASSERT_NEAR(lim.gain(), want, 1e-6) << "frame " << i - at << " from the loud one";
+      for (int side = 0; side < 2; ++side) {
+        const size_t k = 2 * static_cast<size_t>(i) + side;
+        if (want == 1.0)
+          ASSERT_EQ(one_by_one[k], sum[k]) << "frame " << i - at << " from the loud one";
+        else
+          ASSERT_NEAR(one_by_one[k], sum[k] * want, 0.51) << "frame " << i - at;
       }
     }
-    // The positive sums come in rising order.
-    if (sum > 0) {
-      EXPECT_GE(out[0], last);
-      last = out[0];
+    pf::Limiter whole(c.rate);
+    std::vector<int16_t> at_once(one_by_one.size());
+    whole.run(sum.data(), at_once.data(), frames);
+    EXPECT_EQ(at_once, one_by_one);
+  }
+}
+
+// The plain sum of the voices mixed each alone (each fits in 16 bits, so
+// passes as it is), for `frames` frames and the limiter's look-ahead after.
+std::vector<int32_t> plain_sum(const std::vector<pf::SoundRef>& sounds, float volume, int frames) {
+  const int total = frames + pf::Limiter(44100).ahead();
+  std::vector<int32_t> sum(2 * static_cast<size_t>(total), 0);
+  for (const pf::SoundRef& s : sounds) {
+    Mixer alone;
+    play(alone, s, volume);
+    const auto out = pull(alone, total);
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += out[i];
+  }
+  return sum;
+}
+
+// Whatever size of block the device pulls, the mix is what one limiter
+// makes of the whole plain sum: what it sees coming is what the voices then
+// really give.
+TEST(Limiter, MixesAsOnePassOverThePlainSumWhateverTheBlock) {
+  const std::vector<pf::SoundRef> voices = {make_sound(sine(20000, 30000, 300)),
+                                            make_sound(sine(9000, 25000, 170), 22050),
+                                            make_sound(sine(30000, 6000, 1000), 44100, 1, true)};
+  const int frames = 30000;
+  const std::vector<int32_t> sum = plain_sum(voices, 1.0f, frames);
+  std::vector<int16_t> want(2 * static_cast<size_t>(frames));
+  pf::Limiter(44100).run(sum.data(), want.data(), frames);
+  ASSERT_NE(std::vector<int32_t>(want.begin(), want.end()),
+            std::vector<int32_t>(sum.begin(), sum.begin() + 2 * frames))
+      << "the sum is loud enough to be limited";
+  for (int block : {1, 7, 100, 1024, 4000}) {
+    SCOPED_TRACE(testing::Message() << "blocks of " << block);
+    Mixer m;
+    for (const pf::SoundRef& v : voices) play(m, v);
+    std::vector<int16_t> got;
+    for (int done = 0; done < frames; done += block) {
+      const auto part = pull(m, std::min(block, frames - done));
+      got.insert(got.end(), part.begin(), part.end());
+    }
+    ASSERT_EQ(got, want);
+  }
+}
+
+// After a burst of seven full-scale voices the gain rises back to 1 along
+// the release: never a step steeper than the release curve's steepest, at 1
+// no later than hold and release after the last frame too loud, and from
+// there on the quiet voice that goes on plays exactly as it is.
+TEST(Limiter, GainComesBackToOneOnTheReleaseAfterALoudBurst) {
+  std::vector<pf::SoundRef> voices = {make_sound(sine(44100, 3000, 300))};
+  for (int i = 0; i < 7; ++i) voices.push_back(make_sound(sine(22050, 32767)));
+  const int frames = 44100;
+  const std::vector<int32_t> sum = plain_sum(voices, 1.0f, frames);
+  pf::Limiter lim(44100);
+  std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+  std::vector<double> gain(frames);
+  int last_loud = -1;
+  for (int i = 0; i < frames; ++i) {
+    lim.run(&sum[2 * i], &out[2 * i], 1);
+    gain[i] = lim.gain();
+    if (std::abs(sum[2 * i]) > 32767) last_loud = i;
+  }
+  ASSERT_GT(last_loud, 20000);
+  EXPECT_LT(*std::min_element(gain.begin(), gain.end()), 0.2) << "the burst is held down";
+  const int back = last_loud + lim.hold_frames() + lim.release_frames();
+  ASSERT_LT(back, frames);
+  EXPECT_EQ(gain[back], 1.0) << "back to 1 after hold and release";
+  const double deepest = *std::min_element(gain.begin() + last_loud, gain.end());
+  const double steepest = (1.0 - deepest) * M_PI / 2 / lim.release_frames();
+  for (int i = last_loud + 1; i < frames; ++i) {
+    ASSERT_GE(gain[i], gain[i - 1] - 1e-12) << "falls again " << i - last_loud << " frames after";
+    ASSERT_LE(gain[i] - gain[i - 1], steepest * 1.001)
+        << "a step " << i - last_loud << " frames after";
+  }
+  for (int i = back; i < frames; ++i) ASSERT_EQ(out[2 * i], sum[2 * i]) << i;
+}
+
+// What the mixer made of a stretch of plain sum: the frames it changed, the
+// changed ones with no frame too loud near enough to call for it (within
+// the look-ahead before, or hold and release after), and whether any frame
+// needed cutting because its gain was not down far enough. A fresh limiter
+// turning out the sum a frame at a time gives each frame's gain, and the
+// mixer must agree with it.
+struct Limited {
+  int loud = 0, changed = 0, changed_needlessly = 0, cut = 0, disagree = 0;
+};
+
+Limited judge(const std::vector<int32_t>& sum, const std::vector<int16_t>& out, int frames) {
+  Limited r;
+  pf::Limiter lim(44100);
+  std::vector<int> loud_before(static_cast<size_t>(frames) + lim.ahead() + 1, 0);
+  for (int i = 0; i < frames + lim.ahead(); ++i) {
+    const bool loud = std::max(std::abs(sum[2 * i]), std::abs(sum[2 * i + 1])) > 32767 ||
+                      std::min(sum[2 * i], sum[2 * i + 1]) < -32768;
+    loud_before[i + 1] = loud_before[i] + loud;
+    if (i < frames) r.loud += loud;
+  }
+  const int reach = lim.hold_frames() + lim.release_frames();
+  std::vector<int16_t> mine(2);
+  for (int i = 0; i < frames; ++i) {
+    lim.run(&sum[2 * i], mine.data(), 1);
+    const int from = std::max(0, i - reach), to = i + lim.ahead() + 1;
+    const bool near_loud = loud_before[to] > loud_before[from];
+    for (int side = 0; side < 2; ++side) {
+      const size_t k = 2 * static_cast<size_t>(i) + side;
+      if (out[k] != sum[k]) {
+        ++r.changed;
+        r.changed_needlessly += !near_loud;
+      }
+      r.disagree += out[k] != mine[side];
+      const double scaled = sum[k] * static_cast<double>(lim.gain());
+      r.cut += scaled > 32767.5 || scaled < -32768.5;
     }
   }
+  return r;
 }
 
-// The gain on each block of `block` frames while `frames` are mixed.
-std::vector<float> gains(Mixer& m, int frames, int block, std::vector<int16_t>* out = nullptr) {
-  std::vector<float> g;
-  std::vector<int16_t> buf(2 * static_cast<size_t>(block));
-  for (int done = 0; done < frames; done += block) {
-    m.mix(buf.data(), block);
-    if (out) out->insert(out->end(), buf.begin(), buf.end());
-    g.push_back(m.limiter_gain());
+std::vector<pf::SoundRef> game_effects() {
+  std::vector<pf::SoundRef> effects;
+  for (const char* name : {"expld", "flyin", "dbomb", "start", "dmond", "psgas"})
+    effects.push_back(pf::load_sound(std::string(OV_BINARY_DIR "/data/") + name + ".ogg", 0));
+  return effects;
+}
+
+// The music at "Max" with an effect at "Max" started every half second
+// along it, each start on its own: the game's ordinary play. Where the two
+// fit in 16 bits nothing is changed; where they would not, only the frames
+// around those are, no frame is cut, and the mix is the limiter's.
+TEST(Limiter, TheGameSoundsOverTheMusicAreChangedOnlyWhereTheyWouldClip) {
+  const std::vector<pf::SoundRef> effects = game_effects();
+  for (const pf::SoundRef& e : effects) ASSERT_TRUE(e);
+  const pf::SoundRef music = pf::load_sound(OV_BINARY_DIR "/data/music.ogg", pf::sound_loop);
+  ASSERT_TRUE(music);
+  const float max = menu_volumes().back();
+  const int music_frames = static_cast<int>(music->frames() * 44100 / music->rate);
+  pf::Limiter lim(44100);
+  const int tail = lim.hold_frames() + lim.release_frames();
+  // The music alone, once round and on into its loop for the longest effect.
+  int longest = 0;
+  for (const pf::SoundRef& e : effects)
+    longest = std::max(longest, static_cast<int>(e->frames() * 44100 / e->rate) + 1);
+  const std::vector<int32_t> alone_music = plain_sum({music}, max, music_frames + longest + tail);
+  for (const pf::SoundRef& e : effects) {
+    SCOPED_TRACE(e->name);
+    const int frames = static_cast<int>(e->frames() * 44100 / e->rate) + 1 + tail;
+    const std::vector<int32_t> alone_effect = plain_sum({e}, max, frames);
+    int starts = 0, clipping = 0, changed = 0;
+    for (int offset = 0; offset < music_frames; offset += 22050, ++starts) {
+      SCOPED_TRACE(testing::Message() << "started " << offset / 44100.0 << " s into the music");
+      std::vector<int32_t> sum(alone_effect);
+      for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] += alone_music[2 * static_cast<size_t>(offset) + i];
+      Mixer m;
+      play(m, music, max);
+      m.play_out(offset);
+      play(m, e, max);
+      const std::vector<int16_t> out = pull(m, frames);
+      const Limited r = judge(sum, out, frames);
+      ASSERT_EQ(r.changed_needlessly, 0) << r.changed << " frames changed";
+      ASSERT_EQ(r.cut, 0);
+      ASSERT_EQ(r.disagree, 0);
+      clipping += r.loud > 0;
+      changed += r.changed;
+    }
+    std::cout << "[ limiter  ] " << e->name << " over the music, " << starts
+              << " starts: " << clipping << " would clip, " << changed
+              << " samples changed, none needlessly\n";
   }
-  return g;
-}
-
-// Blocks from the last one whose gain fell (the sum pushed it down) to the
-// first after it back at 1; -1 when it never fell, or never came back.
-int blocks_to_recover(const std::vector<float>& g) {
-  int fell = -1;
-  for (size_t i = 1; i < g.size(); ++i)
-    if (g[i] < g[i - 1]) fell = static_cast<int>(i);
-  if (fell < 0) return -1;
-  for (size_t i = static_cast<size_t>(fell); i < g.size(); ++i)
-    if (g[i] == 1.0f) return static_cast<int>(i) - fell;
-  return -1;
-}
-
-constexpr int gain_block = 16;
-constexpr int quarter_second = 44100 / 4;
-
-TEST(Limiter, GainComesBackToOneAfterALoudBurst) {
-  // Seven full-scale voices for half a second over a quiet one that goes on.
-  Mixer m;
-  const auto quiet = sine(44100 * 2, 3000, 300);
-  play(m, make_sound(quiet));
-  for (int i = 0; i < 7; ++i) play(m, make_sound(sine(22050, 32767)), menu_volumes().back());
-  std::vector<int16_t> out;
-  const std::vector<float> g = gains(m, 44100, gain_block, &out);
-  EXPECT_LT(*std::min_element(g.begin(), g.end()), 0.2f) << "the burst is held down";
-  EXPECT_LE(*std::max_element(g.begin(), g.end()), 1.0f);
-  const int back = blocks_to_recover(g);
-  ASSERT_GE(back, 0);
-  EXPECT_LE(back * gain_block, quarter_second);
-  for (int16_t v : out) ASSERT_FALSE(full_scale(v)) << v;
-  // Back at 1, the quiet voice plays exactly as it is.
-  const size_t from = out.size() - 2 * 4410;
-  for (size_t i = from; i < out.size(); i += 2) ASSERT_EQ(out[i], quiet[i / 2]) << i / 2;
 }
 
 // The loudest moment the game makes: every effect started in one frame over
-// the music, all at "Max". The same voices mixed one by one pass the limiter
-// untouched (each is below the knee): their sum is the mix without it.
-TEST(Limiter, TheGameLoudestMomentNeverClips) {
-  std::vector<pf::SoundRef> effects;
-  for (const char* name : {"expld", "flyin", "dbomb", "start", "dmond", "psgas"}) {
-    effects.push_back(pf::load_sound(std::string(OV_BINARY_DIR "/data/") + name + ".ogg", 0));
-    ASSERT_TRUE(effects.back()) << name;
-  }
+// the music, all at "Max". It would clip; no frame is cut, and only the
+// frames around those too loud are changed.
+TEST(Limiter, TheGameLoudestMomentIsShapedNotCut) {
+  std::vector<pf::SoundRef> voices = game_effects();
+  for (const pf::SoundRef& e : voices) ASSERT_TRUE(e);
   const pf::SoundRef music = pf::load_sound(OV_BINARY_DIR "/data/music.ogg", pf::sound_loop);
   ASSERT_TRUE(music);
   const float max = menu_volumes().back();
   const int frames = 44100 * 5 / 2;
-  int over_full_scale = 0;
+  int loud = 0;
   for (int offset_s : {0, 8, 16, 24}) {
     SCOPED_TRACE(testing::Message() << "effects started " << offset_s << " s into the music");
     const int offset = 44100 * offset_s;
+    std::vector<int32_t> sum = plain_sum(voices, max, frames);
+    const std::vector<int32_t> from_music = plain_sum({music}, max, offset + frames);
+    for (size_t i = 0; i < sum.size(); ++i)
+      sum[i] += from_music[2 * static_cast<size_t>(offset) + i];
     Mixer all;
     play(all, music, max);
-    std::vector<int32_t> sum(2 * static_cast<size_t>(frames), 0);
-    {
-      Mixer alone;
-      play(alone, music, max);
-      pull(alone, offset);
-      const auto out = pull(alone, frames);
-      for (size_t i = 0; i < sum.size(); ++i) sum[i] += out[i];
-    }
-    for (const pf::SoundRef& e : effects) {
-      Mixer alone;
-      play(alone, e, max);
-      const auto out = pull(alone, frames);
-      for (size_t i = 0; i < sum.size(); ++i) sum[i] += out[i];
-    }
-    pull(all, offset);
-    for (const pf::SoundRef& e : effects) play(all, e, max);
-    std::vector<int16_t> out;
-    const std::vector<float> g = gains(all, frames, gain_block, &out);
-
-    int32_t sum_peak = 0;
-    int sum_over = 0, out_peak = 0;
-    for (size_t i = 0; i < sum.size(); ++i) {
-      sum_peak = std::max(sum_peak, std::abs(sum[i]));
-      sum_over += std::abs(sum[i]) >= 32767;
-      out_peak = std::max(out_peak, std::abs(int(out[i])));
-      ASSERT_FALSE(full_scale(out[i])) << "sample " << i;
-    }
-    over_full_scale += sum_over;
-    const int back = blocks_to_recover(g);
-    const float lowest = *std::min_element(g.begin(), g.end());
-    std::cout << "[ limiter  ] effects at " << offset_s << " s: sum peak " << sum_peak << ", "
-              << sum_over << " samples at or past full scale; out peak " << out_peak
-              << ", lowest gain " << decibels(lowest) << " dB, back to 1 after "
-              << back * gain_block * 1000 / 44100 << " ms\n";
-    if (lowest < 1.0f) {
-      ASSERT_GE(back, 0) << "the gain never came back to 1";
-      EXPECT_LE(back * gain_block, quarter_second);
-    }
+    all.play_out(offset);
+    for (const pf::SoundRef& e : voices) play(all, e, max);
+    const Limited r = judge(sum, pull(all, frames), frames);
+    EXPECT_EQ(r.changed_needlessly, 0);
+    EXPECT_EQ(r.cut, 0);
+    EXPECT_EQ(r.disagree, 0);
+    loud += r.loud;
+    std::cout << "[ limiter  ] all six at " << offset_s << " s: " << r.loud << " frames too loud, "
+              << r.changed << " samples changed\n";
   }
-  EXPECT_GT(over_full_scale, 0) << "the moment is loud enough to clip without the limiter";
+  EXPECT_GT(loud, 0) << "the moment is loud enough to clip without the limiter";
 }
 
 TEST(Mixer, DurationFollowsTheRatesOfSoundAndOutput) {

@@ -136,7 +136,7 @@ std::vector<StartedSound> Mixer::take_started() {
 // frame in 32.32 fixed point. Past the last frame a looping sound continues
 // with its first frame, so the seam is as smooth as any other step; a sound
 // played once fades towards silence over its last step.
-void Mixer::mix_voice(Voice& v, int frames) {
+void Mixer::mix_voice(Voice& v, int frames, int ahead) {
   const Sound& s = *v.sound;
   bool whole = false;
   const int64_t count = s.readable(whole);
@@ -146,11 +146,25 @@ void Mixer::mix_voice(Voice& v, int frames) {
     if (whole) skip_voice(v, frames);
     return;
   }
-  if (!whole) return mix_partial(v, frames, count);
-  if (count == 0) {  // decoding found nothing to play
+  if (whole && count == 0) {  // decoding found nothing to play
     v.finished = true;
     return;
   }
+  bool ended = false;
+  v.pos = add_voice(v, v.pos, acc_, frames, whole, count, ended);
+  if (ended) {
+    v.finished = true;
+    return;
+  }
+  // What it plays next, for the limiter to see coming; played for real by
+  // the next pass, from where it is now.
+  if (ahead > 0) add_voice(v, v.pos, acc_ + 2 * frames, ahead, whole, count, ended);
+}
+
+uint64_t Mixer::add_voice(const Voice& v, uint64_t pos, int32_t* acc, int frames, bool whole,
+                          int64_t count, bool& ended) const {
+  if (!whole) return add_partial(v, pos, acc, frames, count);
+  const Sound& s = *v.sound;
   const int ch = s.channels;
   const int16_t* smp = s.samples.data();
   // Rounded up: a step a hair too short would leave a stray near-silent
@@ -159,8 +173,6 @@ void Mixer::mix_voice(Voice& v, int frames) {
   const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
   const uint64_t length = static_cast<uint64_t>(count) << 32;
   const float vol = v.volume;
-  uint64_t pos = v.pos;
-  int32_t* acc = acc_;
   for (int i = 0; i < frames; ++i) {
     if (pos >= length) {
       if (!s.loop) break;
@@ -182,16 +194,17 @@ void Mixer::mix_voice(Voice& v, int frames) {
     acc[2 * i + 1] += static_cast<int32_t>(std::lrintf((ar + (br - ar) * frac) * vol));
     pos += step;
   }
-  if (pos >= length && !s.loop) v.finished = true;
-  v.pos = pos;
+  ended = pos >= length && !s.loop;
+  return pos;
 }
 
-// A sound still decoding is mixed as mix_voice mixes it while both frames
-// of each step are there (it never reaches the sound's end or its loop's
+// A sound still decoding is mixed as a whole one is while both frames of
+// each step are there (it never reaches the sound's end or its loop's
 // seam), and holds its place at the last of them until more come: with the
 // worker far ahead of any player, it never has to.
-void Mixer::mix_partial(Voice& v, int frames, int64_t have) {
-  if (have < 2) return;
+uint64_t Mixer::add_partial(const Voice& v, uint64_t pos, int32_t* acc, int frames,
+                            int64_t have) const {
+  if (have < 2) return pos;
   const Sound& s = *v.sound;  // its rate, channels and first `have` frames are there
   const int ch = s.channels;
   const int16_t* smp = s.samples.data();
@@ -199,8 +212,6 @@ void Mixer::mix_partial(Voice& v, int frames, int64_t have) {
   const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
   const uint64_t room = static_cast<uint64_t>(have - 1) << 32;
   const float vol = v.volume;
-  uint64_t pos = v.pos;
-  int32_t* acc = acc_;
   for (int i = 0; i < frames && pos < room; ++i) {
     const int64_t at = static_cast<int64_t>(pos >> 32);
     const float frac = static_cast<float>(static_cast<uint32_t>(pos) * fraction_scale);
@@ -211,7 +222,7 @@ void Mixer::mix_partial(Voice& v, int frames, int64_t have) {
     acc[2 * i + 1] += static_cast<int32_t>(std::lrintf((ar + (br - ar) * frac) * vol));
     pos += step;
   }
-  v.pos = pos;
+  return pos;
 }
 
 // mix_voice's steps through the sound, without its samples. Within the
@@ -274,9 +285,10 @@ void Mixer::mix(int16_t* out, int frames) {
   std::lock_guard<std::mutex> hold(lock_);
   while (frames > 0) {
     const int n = std::min(frames, max_block);
-    std::fill(acc_, acc_ + 2 * n, 0);
+    const int ahead = limiter_.ahead();
+    std::fill(acc_, acc_ + 2 * (n + ahead), 0);
     for (Voice& v : voices_)
-      if (!v.paused && !v.finished) mix_voice(v, n);
+      if (!v.paused && !v.finished) mix_voice(v, n, ahead);
     limiter_.run(acc_, out, n);
     out += 2 * n;
     frames -= n;

@@ -37,7 +37,9 @@ class Mixer {
 
   // Writes `frames` stereo frames (left, right interleaved) at the output
   // rate: every unpaused voice summed, then brought into 16 bits by the
-  // limiter. Voices that reach their end are finished here. Allocates
+  // limiter. The limiter's look-ahead is mixed from the voices as they
+  // stand, not held back: a sound is heard the moment it starts, never
+  // later. Voices that reach their end are finished here. Allocates
   // nothing; safe to call from the device's thread.
   void mix(int16_t* out, int frames);
   // The limiter's gain on the last frame mixed (1: nothing held down).
@@ -68,15 +70,22 @@ class Mixer {
   // Finished voices leave the table on the game thread, so that freeing a
   // sound never happens on the device's thread.
   void sweep(std::vector<SoundRef>& dropped);  // under lock_
-  void mix_voice(Voice& v, int frames);        // adds into acc_, under lock_
-  void skip_voice(Voice& v, int frames);       // moves it on as mix_voice does, under lock_
-  void mix_partial(Voice& v, int frames, int64_t have);  // a sound still decoding
+  // Adds `frames` frames into acc_ and moves the voice on, then `ahead`
+  // more after them without moving it. Under lock_.
+  void mix_voice(Voice& v, int frames, int ahead);
+  void skip_voice(Voice& v, int frames);  // moves it on as mix_voice does, under lock_
+  // Adds `frames` frames of the voice's sound from `pos` into `acc`, as far
+  // as `count` frames are there (all of them once the sound is whole);
+  // returns the place after them. `ended`: a sound played once ran out.
+  uint64_t add_voice(const Voice& v, uint64_t pos, int32_t* acc, int frames, bool whole,
+                     int64_t count, bool& ended) const;
+  uint64_t add_partial(const Voice& v, uint64_t pos, int32_t* acc, int frames, int64_t have) const;
 
   std::mutex lock_;
   int rate_;
   Channel next_id_ = 1;
   std::vector<Voice> voices_;
-  int32_t acc_[2 * max_block];
+  int32_t acc_[2 * (max_block + Limiter::max_ahead)];  // the frames mixed, then a look ahead
   Limiter limiter_;
 
   std::mutex record_lock_;
