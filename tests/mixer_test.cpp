@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -802,13 +802,20 @@ TEST(Mixer, PlayingOutSilentlyWaitsForASoundStillDecoding) {
   Mixer m;
   const pf::Channel ch = play(m, partial);
   // Its end is 1500 frames in, not at the 500 there are yet: playing out
-  // 1499 frames must wait for the rest rather than end it early.
+  // 1499 frames must wait for the rest rather than end it early. The rest
+  // comes only once play_out is seen waiting for it.
+  std::atomic<bool> returned{false};
+  bool waited = false;
   std::thread worker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!returned.load() && partial->waiting() == 0) std::this_thread::yield();
+    waited = !returned.load();
     partial->finish_filling(1500);
   });
   m.play_out(1499);
+  returned = true;
   worker.join();
+  EXPECT_TRUE(waited) << "play_out returned before the sound was whole";
+  EXPECT_EQ(partial->waiting(), 0);
   EXPECT_TRUE(m.playing(ch));
   m.play_out(1);
   EXPECT_FALSE(m.playing(ch));

@@ -40,6 +40,9 @@ struct Sound {
   }
   // Returns once more than `have` frames are readable or the sound is whole.
   void wait_beyond(int64_t have) const;
+  // How many readers wait in wait_beyond now: whoever fills the sound can
+  // tell that a reader has caught up with it.
+  int waiting() const { return waiting_.load(std::memory_order_acquire); }
 
   // The worker's side: the sound is about to be filled, frames are now
   // readable, the sound is whole with its first `length` frames.
@@ -50,6 +53,7 @@ struct Sound {
  private:
   std::atomic<int64_t> decoded_{-1};  // -1: whole
   std::atomic<int64_t> length_{-1};   // -1: as many frames as the samples hold
+  mutable std::atomic<int> waiting_{0};
 };
 
 }  // namespace pf

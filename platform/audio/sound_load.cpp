@@ -131,10 +131,14 @@ Decoder& decoder() {
 
 void Sound::wait_beyond(int64_t have) const {
   std::unique_lock<std::mutex> hold(progress_lock);
-  progress.wait(hold, [&] {
+  const auto there = [&] {
     const int64_t d = decoded_.load(std::memory_order_acquire);
     return d < 0 || d > have;
-  });
+  };
+  if (there()) return;
+  waiting_.fetch_add(1, std::memory_order_acq_rel);
+  progress.wait(hold, there);
+  waiting_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void Sound::filled(int64_t frames) {
