@@ -19,7 +19,8 @@ const char* const sound_files[7] = {"expld.ogg", "flyin.ogg", "dbomb.ogg", "star
 const char* const music_file = sound_files[6];
 
 namespace {
-// Opened at start-up and decoding from then on; the intro starts it.
+// Opened at start-up and decoding from then on, whole before the intro
+// starts it.
 pf::SoundRef music_snd;
 }  // namespace
 
@@ -28,12 +29,20 @@ int32_t open_music() {
   return 0;
 }
 
+const pf::SoundRef& music_sound() {
+  return music_snd;
+}
+
 int32_t load_sounds() {
-  // Each decodes on a worker after the music, while the intro shows: none
-  // plays before a game starts.
+  // The effects decode here while the music goes on decoding on its worker,
+  // and the music is whole before the first frame: a click on the Sound
+  // Volume row just after a skipped intro plays its explosion at once, and
+  // the music's loop never waits for its end to be there.
   pf::SoundRef* const effects[6] = {&snd_expld, &snd_flyin, &snd_dbomb,
                                     &snd_start, &snd_dmond, &snd_psgas};
-  for (int i = 0; i < 6; ++i) *effects[i] = pf::open_sound(pf::sound_path(sound_files[i]), 0);
+  for (int i = 0; i < 6; ++i)
+    *effects[i] = pf::open_sound(pf::sound_path(sound_files[i]), 0, pf::Decoding::now);
+  pf::finish_decoding(music_snd);
   return 0;
 }
 

@@ -22,8 +22,11 @@ extern const char* const music_file;
 // Opens the music from the data folder; it decodes from then on, for the
 // intro to start. Opened by start_music if not before.
 int32_t open_music();
-// Opens the six effects from the data folder, to decode after the music; one
-// that cannot be read stays null and plays as silence.
+// The music as opened (null before open_music, or when it could not be).
+const pf::SoundRef& music_sound();
+// Decodes the six effects from the data folder, then waits for the music to
+// be whole: every sound is ready to play. An effect that cannot be read
+// stays null and plays as silence.
 int32_t load_sounds();
 // Plays once at sound_vol on a channel of its own, fire and forget.
 int32_t play_sfx(const pf::SoundRef& snd);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Sound costs: decoding each of the game's seven files, loading all seven as
-// start-up does (one after another, and with the music fetched alongside the
-// effects), and mixing one device block of eight voices. The files are read
+// Sound costs: decoding each of the game's seven files, loading all seven
+// (one after another, and as start-up does, the music on its worker
+// alongside the effects), and mixing one device block of eight voices. The files are read
 // from data/ in the current folder (the build folder holds a copy), or from
 // the folder named by ORLENVAULT_SOUND_DIR.
 #include <benchmark/benchmark.h>
@@ -60,22 +60,15 @@ void BM_LoadAllSeven(benchmark::State& state) {
   }
 }
 
-// What start-up now waits for: the seven opened for the worker, and the
-// music's first second there to play.
-void BM_OpenAllSevenFirstSecondOfMusic(benchmark::State& state) {
-  const auto wait = [](const pf::Sound& s, int64_t frames) {
-    bool whole = false;
-    for (int64_t have = s.readable(whole); !whole && have <= frames; have = s.readable(whole))
-      s.wait_beyond(have);
-  };
+// What start-up waits for before its first frame: the music decoding on
+// its worker while the six effects decode here, then the music's end.
+void BM_StartUpSounds(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<pf::SoundRef> opened = {pf::open_sound(sound_path("music"), pf::sound_loop)};
-    for (const char* name : effect_names) opened.push_back(pf::open_sound(sound_path(name), 0));
-    wait(*opened[0], 44100);
-    // The rest decodes untimed, so that the next round starts afresh.
-    state.PauseTiming();
-    for (const pf::SoundRef& s : opened) wait(*s, INT64_MAX);
-    state.ResumeTiming();
+    const pf::SoundRef music = pf::open_sound(sound_path("music"), pf::sound_loop);
+    for (const char* name : effect_names)
+      benchmark::DoNotOptimize(pf::open_sound(sound_path(name), 0, pf::Decoding::now));
+    pf::finish_decoding(music);
+    benchmark::DoNotOptimize(music->samples.data());
   }
 }
 
@@ -115,5 +108,5 @@ const bool registered = [] {
 }  // namespace
 
 BENCHMARK(BM_LoadAllSeven)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAllSevenFirstSecondOfMusic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUpSounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MixBlockEightVoices)->Unit(benchmark::kMicrosecond);

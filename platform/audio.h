@@ -34,15 +34,22 @@ bool channel_playing(Channel ch);
 // The volume a channel's sound plays at; 0 for a channel without a sound.
 float channel_volume(Channel ch);
 
-// Reads an Ogg Vorbis file and returns its sound at once, while a worker
-// thread decodes it: the sound fills from its start (the game's music in a
-// few milliseconds a second of it), and played before it is whole it plays
-// what is there, then waits there for more. A missing, empty, cut-short or
-// damaged file gives nullptr and one line on stderr naming it, as
-// load_sound does; a stream found undecodable later gets its line then and
-// its sound ends. Files open_sound opened decode in turn, in that order;
-// what is left undecoded when the program ends is left. Without threads
-// (the web page) the file is decoded at once.
-SoundRef open_sound(const std::string& path, int flags);
+// Reads an Ogg Vorbis file and checks it. Decoded in the background, the
+// sound is returned at once while a worker thread decodes it: it fills from
+// its start (the game's music in a few milliseconds a second of it), and
+// played before it is whole it plays what is there, then waits there for
+// more. Decoded now, it is returned whole. A missing, empty, cut-short or
+// damaged file gives nullptr and one line on stderr naming it, its whole
+// path, in the warnings the player is shown; a stream found undecodable in
+// the background gets its line then and its sound ends. Files decoded in
+// the background decode in turn, in the order opened; what is left
+// undecoded when the program ends is left. Without threads (the web page)
+// every file is decoded at once.
+enum class Decoding { in_background, now };
+SoundRef open_sound(const std::string& path, int flags, Decoding when = Decoding::in_background);
+
+// Returns once a sound open_sound gave is whole: decoded to its end, or
+// ended by a fault found on the way. At once for any other sound.
+void finish_decoding(const SoundRef& sound);
 
 }  // namespace pf

@@ -50,8 +50,8 @@ int32_t start_up(const launch_tag& how) {
   }
   pf::open_display(pf::screen_w, pf::screen_h, 32, 60, 2);
   // The music is the longest file to decode: it decodes while the rest of
-  // start-up runs and the intro shows, the intro playing it from its first
-  // pages. Not before the display is open: without one, its line is the
+  // start-up runs, and load_assets waits for its end before the first
+  // frame. Not before the display is open: without one, its line is the
   // only one.
   open_music();
   pf::set_rescue([] {

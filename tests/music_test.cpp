@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "base/options.h"
 #include "base/sound.h"
 #include "platform/audio.h"
+#include "platform/audio/sound.h"
 #include "platform/audio_record.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
@@ -20,6 +22,7 @@
 #include "programs/runner/headless_game.h"
 #include "shell/game.h"
 #include "tests/shell_runs.h"
+#include "tests/tone_file.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +161,64 @@ GameRun run_game(const std::string& input, int frames,
   fs::current_path(was);
   fs::remove_all(dir);
   return run;
+}
+
+// The real game's start-up, sounds decoded as a player's are: by the first
+// frame every effect and the music are whole, so an effect started then
+// plays at once and the music's loop never waits. The music here is long
+// enough that start-up could never reach its first frame before the worker
+// is through it, unless it waits.
+TEST(MusicRun, EverySoundIsWholeBeforeTheFirstFrame) {
+  const fs::path dir = fresh_program_folder("/tmp/orlenvault-music-XXXXXX");
+  {
+    const Bytes music = encode_tone(44100, 2, 44100 * 120, {0.3f, 0.3f});
+    std::ofstream((dir / "data" / "music.ogg").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(music.data()),
+               static_cast<std::streamsize>(music.size()));
+  }
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);
+  options_tag was_options;
+  get_options(was_options);
+  pf::HeadlessBackend backend;
+  backend.close_after(1);
+  struct Seen {
+    std::string name;
+    bool whole;
+    int64_t frames, samples;
+  };
+  std::vector<Seen> seen;
+  backend.on_present([&](int frame) {
+    if (frame != 1) return;
+    const pf::SoundRef* const sounds[] = {&snd_expld, &snd_flyin, &snd_dbomb,    &snd_start,
+                                          &snd_dmond, &snd_psgas, &music_sound()};
+    for (const pf::SoundRef* s : sounds) {
+      if (!*s) {
+        seen.push_back({"(none)", false, 0, 0});
+        continue;
+      }
+      bool whole = false;
+      const int64_t frames = (*s)->readable(whole);
+      seen.push_back({(*s)->name, whole, frames, static_cast<int64_t>((*s)->samples.size())});
+    }
+  });
+  pf::set_backend(&backend);
+  pf::input_state() = pf::InputState{};
+  const int status = game_main();
+  pf::set_backend(nullptr);
+  set_options(was_options);
+  fs::current_path(was);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seen.size(), 7u) << "no first frame";
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.name);
+    EXPECT_TRUE(s.whole);
+    const pf::SoundRef loaded = pf::load_sound((dir / "data" / (s.name + ".ogg")).string(), 0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(s.frames, loaded->frames());
+    EXPECT_EQ(s.samples, static_cast<int64_t>(loaded->samples.size()));
+  }
+  fs::remove_all(dir);
 }
 
 TEST(MusicRun, BackgroundHoldsTheMusicOnTheTitleNotDuringTheIntro) {

@@ -3,7 +3,6 @@
 // length, rate and loudness; broken files of every kind give no sound.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,71 +15,9 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/vorbis_decode.h"
 #include "platform/audio_record.h"
+#include "tests/tone_file.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-// An Ogg Vorbis file of sine tones, one per channel (440 Hz, then 660 Hz),
-// at the given amplitudes (0..1), as the stream with that serial number.
-Bytes encode_tone(int rate, int channels, int frames, std::vector<float> amplitude,
-                  int serial = 1234) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block vb;
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-
-  Bytes out;
-  auto put = [&](const ogg_page& p) {
-    out.insert(out.end(), p.header, p.header + p.header_len);
-    out.insert(out.end(), p.body, p.body + p.body_len);
-  };
-  ogg_packet head, comm, code;
-  vorbis_analysis_headerout(&vd, &vc, &head, &comm, &code);
-  ogg_stream_packetin(&os, &head);
-  ogg_stream_packetin(&os, &comm);
-  ogg_stream_packetin(&os, &code);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page)) put(page);
-
-  // Blocks of samples, then a block of none, which marks the end.
-  const int chunk = 1024;
-  for (int done = 0;;) {
-    const int n = std::min(chunk, frames - done);
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&vd, n);
-      for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < n; ++i)
-          buf[c][i] = amplitude[c] * std::sin(2 * M_PI * (440.0 + 220.0 * c) * (done + i) / rate);
-    }
-    vorbis_analysis_wrote(&vd, n);
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &page)) put(page);
-      }
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  while (ogg_stream_flush(&os, &page)) put(page);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
-}
 
 double rms(const pf::Sound& s, int channel) {
   double sum = 0;
@@ -258,6 +195,37 @@ TEST_F(SoundFileTest, AnOpenedSoundFillsToWhatALoadGives) {
   EXPECT_TRUE(std::equal(loaded->samples.begin(), loaded->samples.end(), opened->samples.begin()));
   EXPECT_EQ(second->frames(), pf::load_sound(beep, 0)->frames());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Decoded now, a sound is whole the moment it is given, even while the
+// worker is busy with a long one opened before it; waiting for that one
+// returns with it whole too. A file only decoding finds damaged is refused
+// at once, with its line.
+TEST_F(SoundFileTest, ASoundDecodedNowIsWholeAtOnceWhileTheWorkerIsBusy) {
+  const std::string music = write("music.ogg", encode_tone(44100, 2, 44100 * 5, {0.3f, 0.3f}));
+  const std::string beep = write("expld.ogg", encode_tone(22050, 1, 5000, {0.5f}));
+  Bytes chained = encode_tone(44100, 1, 8000, {0.5f});
+  const Bytes other = encode_tone(22050, 1, 8000, {0.5f}, 4321);
+  chained.insert(chained.end(), other.begin(), other.end());
+  const std::string broken = write("psgas.ogg", chained);
+  testing::internal::CaptureStderr();
+  const pf::SoundRef opened = pf::open_sound(music, pf::sound_loop);
+  const pf::SoundRef now = pf::open_sound(beep, 0, pf::Decoding::now);
+  ASSERT_NE(now, nullptr);
+  EXPECT_TRUE(now->whole());
+  EXPECT_EQ(now->name, "expld");
+  EXPECT_FALSE(now->loop);
+  const pf::SoundRef loaded = pf::load_sound(beep, 0);
+  EXPECT_EQ(now->samples, loaded->samples);
+  EXPECT_EQ(now->rate, loaded->rate);
+  EXPECT_EQ(pf::open_sound(broken, 0, pf::Decoding::now), nullptr);
+  pf::finish_decoding(opened);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->whole());
+  EXPECT_EQ(opened->samples, pf::load_sound(music, pf::sound_loop)->samples);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(broken + ": chained streams differ in format"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(SoundFileTest, AnOpenedSoundThatCannotDecodeSaysSoAndEndsEmpty) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loading sound files: the whole file is read and checked, then decoded at
-// once (load_sound) or by one worker thread, the file's sound filling from
-// its start as it decodes (open_sound).
+// once (load_sound, open_sound asked to) or by one worker thread, the
+// file's sound filling from its start as it decodes (open_sound).
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -171,7 +171,7 @@ SoundRef load_sound(const std::string& path, int flags) {
   return sound;
 }
 
-SoundRef open_sound(const std::string& path, int flags) {
+SoundRef open_sound(const std::string& path, int flags, Decoding when) {
   Decoder::Task task;
   std::string why;
   if (!read_all(path, task.bytes, max_sound_file, &why) ||
@@ -189,12 +189,28 @@ SoundRef open_sound(const std::string& path, int flags) {
     say_no_sound(path, why);
     return nullptr;
   }
-  task.sound->start_filling();
-  task.path = path;
-  SoundRef sound = task.sound;
-  if (decoder().add(std::move(task))) return sound;
-  // No worker: decoded here and now, as load_sound would.
-  return load_sound(path, flags);
+  if (when == Decoding::in_background) {
+    task.sound->start_filling();
+    task.path = path;
+    SoundRef sound = task.sound;
+    if (decoder().add(std::move(task))) return sound;
+  }
+  // Here and now: asked for, or no worker to be had.
+  SoundRef sound = decode_vorbis(task.bytes.data(), task.bytes.size(), &why);
+  if (!sound) {
+    say_no_sound(path, why);
+    return nullptr;
+  }
+  sound->name = task.sound->name;
+  sound->loop = task.sound->loop;
+  return sound;
+}
+
+void finish_decoding(const SoundRef& sound) {
+  if (!sound) return;
+  bool whole = false;
+  for (int64_t have = sound->readable(whole); !whole; have = sound->readable(whole))
+    sound->wait_beyond(have);
 }
 
 }  // namespace pf
