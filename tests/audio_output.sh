@@ -16,13 +16,21 @@ cp "$build/orlenvault" "$work/" || exit 1
 cp -r "$build/data" "$work/data" || exit 1
 rm -f "$work/data/hiscore.dat" "$work/data/settings.txt"
 
-# What has reached the output so far: its bytes, the samples that are not
-# silent, and the loudest.
-sound_so_far() {
-  [ -s "$work/out.raw" ] || { echo 0 0 0; return; }
-  od -An -v -t d2 -w2 "$work/out.raw" |
-    awk -v b="$(stat -c %s "$work/out.raw")" \
-      '{ v = $1 < 0 ? -$1 : $1; if (v) n++; if (v > p) p = v } END { print b, n + 0, p + 0 }'
+# Adds what has reached the output since the last look to the count of
+# samples that are not silent and to the loudest; each look reads only the
+# new bytes, so a long wait costs no more than a short one.
+measured=0 sounding=0 peak=0
+measure_new() {
+  local size n p
+  size=$(stat -c %s "$work/out.raw" 2>/dev/null || echo 0)
+  size=$((size / 2 * 2))
+  [ "$size" -gt "$measured" ] || return 0
+  read -r n p < <(tail -c +$((measured + 1)) "$work/out.raw" | head -c $((size - measured)) |
+    od -An -v -t d2 -w2 |
+    awk '{ v = $1 < 0 ? -$1 : $1; if (v) n++; if (v > p) p = v } END { print n + 0, p + 0 }')
+  sounding=$((sounding + n))
+  [ "$p" -gt "$peak" ] && peak=$p
+  measured=$size
 }
 enough_sound() {
   [ "$sounding" -ge 44100 ] && [ "$peak" -ge 1000 ]
@@ -33,9 +41,8 @@ start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" "$work/orlenva
 xdotool windowactivate --sync "$window" 2>/dev/null
 # The disk driver writes in real time: a second of music comes in about a
 # second, later on a loaded machine. Asked a bounded number of times.
-bytes=0 sounding=0 peak=0
-for _ in $(seq 200); do
-  read -r bytes sounding peak < <(sound_so_far)
+for _ in $(seq 150); do
+  measure_new
   enough_sound && break
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.2
@@ -60,8 +67,8 @@ if [ ! -s "$work/out.raw" ]; then
   cat "$work/game.err" >&2
   exit 1
 fi
-read -r bytes sounding peak < <(sound_so_far)
-echo "sound output: $bytes bytes, $sounding samples not silent, peak $peak"
+measure_new
+echo "sound output: $measured bytes, $sounding samples not silent, peak $peak"
 if ! enough_sound; then
   echo "FAIL: the music did not reach the sound output" >&2
   failures=$((failures + 1))
