@@ -9,7 +9,8 @@
 # - a new best score is in the file as soon as the title menu comes back,
 #   before any exit (the game is then killed outright);
 # - SIGTERM while the window cannot be mapped yet (the window manager is
-#   stopped, so start-up waits for the window): the game ends at once.
+#   stopped, so start-up waits for the window), sent once the game's own
+#   handler is in place: the game ends at once, by that handler.
 # All in one X session, each case with a program folder of its own.
 # Usage: close_in_play.sh BUILD_DIR
 set -uo pipefail
@@ -95,10 +96,19 @@ folder="$work/before-first-frame"
 program_folder "$folder"
 kill -STOP "$wm_pid"
 launch_game SDL_AUDIODRIVER=dummy "$folder/orlenvault"
-sleep 1.5
+# Signalled once its handler is there: before that, the signal's default
+# ends the game just as fast, and nothing would be tested.
+for _ in $(seq 600); do
+  catches_signal "$game_pid" TERM && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.05
+done
 if ! kill -0 "$game_pid" 2>/dev/null; then
   fail "before-first-frame: the game ended before the signal"
   game_stderr
+elif ! catches_signal "$game_pid" TERM; then
+  fail "before-first-frame: the game had no handler for SIGTERM after 30 s"
+  end_game
 else
   [ -z "$(timeout 5 xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null)" ] ||
     echo "note: before-first-frame: the game's window showed with the window manager stopped"

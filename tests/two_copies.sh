@@ -10,8 +10,9 @@
 # - the window plays while the runner idles with best 5 and leaves first;
 # - the runner idles with best 5 (held stopped) while the window plays and
 #   leaves; then the runner leaves;
-# - two runners leave at the same moment, with 36 and 81: both wait for the
-#   folder's lock while this test holds it, then the higher score stays.
+# - two runners leave at the same moment, with 36 and 81: this test holds
+#   the folder's lock until both say they wait for it, sees the file
+#   untouched, lets go, and the higher score stays.
 # Usage: two_copies.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: two_copies.sh BUILD_DIR}
@@ -22,8 +23,8 @@ runner="$build/orlenvault-headless"
 
 # The poison-gas game of tests/replays (seed 842): 26 points, then Esc on
 # the title leaves. A game won to level 2 (seed 581), paused with 36 points
-# or, after a second diamond, with 81: a paused game has not ended, so only
-# the exit writes its best score.
+# or, after a second diamond, with 81: each won round writes its new best at
+# once, or, while the folder is held, as soon as it is let go.
 poison_gas=$'41 key 27\n48 mouse 1\n88 key 13\n289 key 27\n'
 paused_36=$'37 key 32\n41 mouse 1\n146 key 13\n230 key 32\n'
 paused_81=$'37 key 32\n41 mouse 1\n146 key 13\n409 key 13\n480 key 32\n'
@@ -196,21 +197,20 @@ runner_in "$dir" low 581 600 "$paused_36"
 low_pid=$runner_pid
 runner_in "$dir" high 581 600 "$paused_81"
 high_pid=$runner_pid
-# Both have shown their last frame and are at their exit, waiting.
+# Both are at their exit, and say so after a second of waiting for the lock.
 waiting=0
 for _ in $(seq 2400); do
-  if [ "$(trace_lines "$dir/low.jsonl")" -ge 600 ] && [ "$(trace_lines "$dir/high.jsonl")" -ge 600 ]; then
+  if grep -q 'waiting for another copy' "$dir/low.out" && grep -q 'waiting for another copy' "$dir/high.out"; then
     waiting=1
     break
   fi
   { kill -0 "$low_pid" 2>/dev/null && kill -0 "$high_pid" 2>/dev/null; } || break
   sleep 0.05
 done
-sleep 0.5
-if [ "$waiting" = 1 ] && kill -0 "$low_pid" 2>/dev/null && kill -0 "$high_pid" 2>/dev/null; then
+if [ "$waiting" = 1 ]; then
   [ "$(best_in_file "$dir")" = 5 ] || fail "at once: a runner wrote the file while another held its lock"
 else
-  fail "at once: the runners did not both wait at their exit for the lock"
+  fail "at once: the runners did not both say they wait at their exit for the lock: $(cat "$dir/low.out" "$dir/high.out" | head -c 600)"
 fi
 touch "$work/release"
 await_runner "$low_pid" low "$dir"

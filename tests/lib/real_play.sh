@@ -101,6 +101,13 @@ ignores_signal() {
   (((16#${mask:-0} >> ($(kill -l "$2") - 1)) & 1))
 }
 
+# True when process $1 has a handler of its own for signal $2.
+catches_signal() {
+  local mask
+  mask=$(awk '/^SigCgt:/ {print $2}' /proc/"$1"/status 2>/dev/null)
+  (((16#${mask:-0} >> ($(kill -l "$2") - 1)) & 1))
+}
+
 # A copy of the program beside its data in its own folder $1, with no best
 # score yet: the best score it writes lands there, not in the build folder.
 program_folder() {
