@@ -5,7 +5,8 @@
 # is needed for any of this): an unknown argument, a recording aimed at a
 # file the game reads or runs, at something that is no plain file or at a
 # file of another kind (through a link too, which stays), a recording
-# to replay that is empty, cut in its header or of a newer format. Paths in
+# to replay that is empty, cut in its header or of a newer format, and the
+# window's trace for the tests held to the same rules. Paths in
 # its lines are shown as the system writes them, and a copy whose data
 # folder cannot be written says once where the player's files go instead.
 # Usage: program_cli.sh BUILD_DIR
@@ -98,6 +99,24 @@ EOF
 [ "$(cat "$work/old.rec.part")" = "a game cut short" ] || fail "the .part left before was changed"
 [ "$(cat "$work/notes.txt")" = "the player's own notes" ] || fail "the notes were changed"
 cmp -s "$build/orlenvault" "$work/game/orlenvault" || fail "the program was changed"
+
+# The trace the tests ask of the window (ORLENVAULT_TRACE) keeps the same
+# rules: refused before any window, nothing written.
+# name | trace path | part of the one line said
+while IFS='|' read -r -u 3 name path says; do
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY ORLENVAULT_TRACE="$path" timeout 10 "$game" \
+    >"$work/out" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+  [ "$status" -eq 2 ] || fail "trace over $name: status $status ($err)"
+  grep -qF -- "$says" <<<"$err" || fail "trace over $name: '$says' not said: $err"
+  [ "$(snapshot)" = "$before" ] || fail "trace over $name: a file changed"
+done 3<<EOF
+the best score through a link|score-link|the game reads that file
+the program|game/orlenvault|the game reads that file
+a file of another kind|notes.txt|it is not a trace
+EOF
+[ "$(cat "$work/notes.txt")" = "the player's own notes" ] || fail "the notes were changed by a trace"
 
 # The standard output's name is a link (to the terminal, a pipe or, here,
 # a file that already holds something): the link is never replaced, and

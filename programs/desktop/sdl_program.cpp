@@ -63,20 +63,41 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
           ? ""
           : pf::utf8_path(std::filesystem::absolute(pf::file_path(command.record), ec));
   // For the tests: the game's state as each presentation returns (below).
-  // Opened here, where a relative path means what it says.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+  // Taken here, where a relative path means what it says.
+  std::error_code trace_ec;
+  std::string trace_path, replayed;
   if (const char* path = std::getenv("ORLENVAULT_TRACE"); path && *path) {
-    trace.reset(pf::open_c_file(path, "wb"));
-    if (!trace) {
-      std::fprintf(stderr, "orlenvault: cannot write the trace %s: %s\n",
-                   pf::shown_path(path).c_str(), std::strerror(errno));
-      return 2;
-    }
+    trace_path = pf::utf8_path(std::filesystem::absolute(pf::file_path(path), trace_ec));
+    if (!command.replay.empty())
+      replayed = pf::utf8_path(std::filesystem::absolute(pf::file_path(command.replay), trace_ec));
   }
   // The data folder lies beside the program, wherever it was started from;
   // an installed game keeps the player's files in the player's own folder.
   pf::enter_program_folder(argv[0]);
   pf::find_game_folders();
+  // The trace obeys the runner's rules for it: never over the game's files,
+  // the replayed recording or the recording made, never over a link, and
+  // over an older trace only. Checked before the recording's .part is made,
+  // so that a refused trace leaves nothing behind.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+  if (!trace_path.empty()) {
+    std::vector<std::string> read;
+    if (!replayed.empty()) read.push_back(replayed);
+    if (!record.empty()) read.push_back(record);
+    const output_kind trace_output = {"trace", trace_head};
+    std::string real;
+    if (trace_ec || !safe_output(trace_path, read, trace_output, real, error)) {
+      if (trace_ec) error = "cannot write the trace: " + trace_ec.message();
+      std::fprintf(stderr, "orlenvault: %s\n", error.c_str());
+      return 2;
+    }
+    trace.reset(pf::open_c_file(real, "wb"));
+    if (!trace) {
+      std::fprintf(stderr, "orlenvault: cannot write the trace %s: %s\n",
+                   pf::shown_path(trace_path).c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
   // Once the game's own files are known: a recording never goes over one.
   if (!record.empty()) {
     if (ec || !open_recording(record, {}, error)) {
