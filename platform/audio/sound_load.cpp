@@ -71,8 +71,9 @@ class Decoder {
     if (thread_.joinable()) thread_.join();
   }
 
-  // False when no thread can be had: the caller decodes at once.
-  bool add(Task task) {
+  // False when no thread can be had: the caller decodes at once, and so
+  // the task is taken only when it is queued.
+  bool add(Task& task) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // The page has one thread, and a thread asked for there does not throw
     // but ends the program: decode at once instead.
@@ -193,7 +194,7 @@ SoundRef open_sound(const std::string& path, int flags, Decoding when) {
     task.sound->start_filling();
     task.path = path;
     SoundRef sound = task.sound;
-    if (decoder().add(std::move(task))) return sound;
+    if (decoder().add(task)) return sound;
   }
   // Here and now: asked for, or no worker to be had.
   SoundRef sound = decode_vorbis(task.bytes.data(), task.bytes.size(), &why);
