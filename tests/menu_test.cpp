@@ -486,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .presses = {left_click, enter_key},
                     .retro_after = 1,
                     .flushed = true},
-        // Right steps up_key, exactly as a click; left steps down.
+        // Right steps up, exactly as a click; left steps down.
         MenuKeyCase{.name = "TitleRightOnSoundVolumeIsAClick",
                     .mode = 4,
                     .pointer_y = 320,
@@ -528,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .music_lvl_after = 0,
                     .music_vol_after = 0.0f,
                     .flushed = true},
-        // Left is asked first; the pad's right_key, never flushed, waits.
+        // Left is asked first; the pad's right, never flushed, waits.
         MenuKeyCase{.name = "LeftAndPadRightInOneFrame",
                     .mode = 4,
                     .pointer_y = 320,
