@@ -8,8 +8,8 @@
 #include "play/mountain.h"
 #include "play/round.h"
 
-float cloud1_x = 50;
-float cloud2_x = 450;
+float cloud1_x = cloud1_start_x;
+float cloud2_x = cloud2_start_x;
 
 namespace {
 

@@ -80,7 +80,6 @@ int play_in_process(pf::HeadlessBackend& backend, const std::string& input, int 
   fs::current_path(dir);
   options_tag was_options;
   get_options(was_options);
-  game_mode = 0;  // as at program start: the intro runs before any mode is set
   backend.set_seed(1);
   backend.queue(timeline(input));
   backend.close_after(frames);
