@@ -16,12 +16,16 @@ namespace {
 struct ModeKeysCase {
   const char* name;
   int32_t mode;
-  bool esc, space, joy1, close;
+  // What is pressed this frame, or asked of the window from outside.
+  bool esc = false;
+  bool space = false;
+  bool joy1 = false;  // joystick button 1
+  bool close = false;
   int32_t mode_after;
-  int32_t quit_after;
-  bool pointer_centred;
-  int joy1_left;  // joystick button 1 presses still pending afterwards
-  bool flushed;   // pending key and mouse presses forgotten
+  int32_t quit_after = 0;
+  bool pointer_centred = false;
+  int joy1_left = 0;     // joystick button 1 presses still pending afterwards
+  bool flushed = false;  // pending key and mouse presses forgotten
 };
 
 class ModeKeysTest : public ::testing::TestWithParam<ModeKeysCase> {
@@ -70,25 +74,73 @@ TEST_P(ModeKeysTest, SwitchesModesAndFlushes) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllModes, ModeKeysTest,
-    ::testing::Values(
-        ModeKeysCase{"EscOnTitleLeaves", 4, true, false, false, false, 4, 1, false, 0, false},
-        ModeKeysCase{"EscWhilePausedGoesToTitle", 3, true, false, false, false, 4, 0, true, 0,
-                     true},
-        ModeKeysCase{"EscInPlayPauses", 2, true, false, false, false, 3, 0, true, 0, true},
-        ModeKeysCase{"SpaceOnTitleDoesNothing", 4, false, true, false, false, 4, 0, false, 0,
-                     false},
-        ModeKeysCase{"SpaceInPlayPauses", 2, false, true, false, false, 3, 0, true, 0, true},
-        ModeKeysCase{"SpaceWhilePausedResumes", 3, false, true, false, false, 2, 0, false, 0, true},
-        ModeKeysCase{"JoystickPauses", 2, false, false, true, false, 3, 0, true, 0, true},
-        // Esc pauses; the key flush leaves the joystick press, which resumes.
-        ModeKeysCase{"EscAndJoystickPauseThenResume", 2, true, false, true, false, 2, 0, true, 0,
-                     true},
-        // The joystick is asked only when Space was not hit: its press waits.
-        ModeKeysCase{"SpaceLeavesJoystickPending", 2, false, true, true, false, 3, 0, true, 1,
-                     true},
-        ModeKeysCase{"EscWhilePausedNeverResumes", 3, true, true, false, false, 4, 0, true, 0,
-                     true},
-        ModeKeysCase{"CloseRequestLeaves", 2, false, false, false, true, 2, 1, false, 0, false}),
+    ::testing::Values(ModeKeysCase{.name = "EscOnTitleLeaves",
+                                   .mode = mode_title,
+                                   .esc = true,
+                                   .mode_after = mode_title,
+                                   .quit_after = 1},
+                      ModeKeysCase{.name = "EscWhilePausedGoesToTitle",
+                                   .mode = mode_paused,
+                                   .esc = true,
+                                   .mode_after = mode_title,
+                                   .pointer_centred = true,
+                                   .flushed = true},
+                      ModeKeysCase{.name = "EscInPlayPauses",
+                                   .mode = mode_playing,
+                                   .esc = true,
+                                   .mode_after = mode_paused,
+                                   .pointer_centred = true,
+                                   .flushed = true},
+                      ModeKeysCase{.name = "SpaceOnTitleDoesNothing",
+                                   .mode = mode_title,
+                                   .space = true,
+                                   .mode_after = mode_title},
+                      ModeKeysCase{.name = "SpaceInPlayPauses",
+                                   .mode = mode_playing,
+                                   .space = true,
+                                   .mode_after = mode_paused,
+                                   .pointer_centred = true,
+                                   .flushed = true},
+                      ModeKeysCase{.name = "SpaceWhilePausedResumes",
+                                   .mode = mode_paused,
+                                   .space = true,
+                                   .mode_after = mode_playing,
+                                   .flushed = true},
+                      ModeKeysCase{.name = "JoystickPauses",
+                                   .mode = mode_playing,
+                                   .joy1 = true,
+                                   .mode_after = mode_paused,
+                                   .pointer_centred = true,
+                                   .flushed = true},
+                      // Esc pauses; the key flush leaves the joystick press, which resumes.
+                      ModeKeysCase{.name = "EscAndJoystickPauseThenResume",
+                                   .mode = mode_playing,
+                                   .esc = true,
+                                   .joy1 = true,
+                                   .mode_after = mode_playing,
+                                   .pointer_centred = true,
+                                   .flushed = true},
+                      // The joystick is asked only when Space was not hit: its press waits.
+                      ModeKeysCase{.name = "SpaceLeavesJoystickPending",
+                                   .mode = mode_playing,
+                                   .space = true,
+                                   .joy1 = true,
+                                   .mode_after = mode_paused,
+                                   .pointer_centred = true,
+                                   .joy1_left = 1,
+                                   .flushed = true},
+                      ModeKeysCase{.name = "EscWhilePausedNeverResumes",
+                                   .mode = mode_paused,
+                                   .esc = true,
+                                   .space = true,
+                                   .mode_after = mode_title,
+                                   .pointer_centred = true,
+                                   .flushed = true},
+                      ModeKeysCase{.name = "CloseRequestLeaves",
+                                   .mode = mode_playing,
+                                   .close = true,
+                                   .mode_after = mode_playing,
+                                   .quit_after = 1}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Program, ShowsTheTitleWithAFreshScoreLine) {
@@ -109,11 +161,13 @@ TEST(Program, LeavesByEscOnTheTitleOrAWindowClose) {
     int presentations;
   } cases[] = {
       // Esc skips the intro, and the flush after it keeps it from the title.
-      {"2 key 27\n", 6},
-      {"2 key 27\n4 key 27\n", 3},  // seen by the mode keys after presentation 3
+      {.input = "2 key 27\n", .presentations = 6},
+      // Seen by the mode keys after presentation 3.
+      {.input = "2 key 27\n4 key 27\n", .presentations = 3},
       // A close during the intro still shows one title frame.
-      {"3 close\n", 3},
-      {"2 key 32\n3 key 32\n", 6},  // Space skips the intro, does nothing on the title
+      {.input = "3 close\n", .presentations = 3},
+      // Space skips the intro, does nothing on the title.
+      {.input = "2 key 32\n3 key 32\n", .presentations = 6},
   };
   for (const auto& c : cases) {
     const RunResult run = run_headless({.input = c.input, .frames = 6});
