@@ -66,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<pf::TimelineEvent> events = r.events;
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& x, const auto& y) { return x.frame < y.frame; });
-  std::string text = recording_header(r);
-  for (const pf::TimelineEvent& e : events) text += pf::event_line(e) + "\n";
-  put(text);
+  put(recording_header(r) + pf::recording_event_lines(events));
   recording_tag back;
   FUZZ_CHECK(read_recording(scratch(), back, error));
   FUZZ_CHECK(back.has_start && back.seed == r.seed && back.best == r.best);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/file_path.h"
 #include "platform/numbers.h"
@@ -32,34 +33,18 @@ constexpr EventForm event_forms[] = {
     {"resume", Kind::resume, 0},
 };
 
-// A whole number in [low, high] or a reason why not.
-bool int_in(const std::string& word, int low, int high, const char* what, int& value,
-            std::string& why) {
-  if (!read_int(word, value)) {
-    why = std::string(what) + " is not a whole number: " + in_quotes(word);
-    return false;
-  }
-  if (value < low || value > high) {
-    // The value, not the word: "000...0300" reads as 300.
-    why = std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
-          ".." + std::to_string(high);
-    return false;
-  }
-  return true;
-}
-
 bool read_args(const EventForm& form, const std::vector<std::string>& args, TimelineEvent& e,
                std::string& why) {
   switch (form.kind) {
     case Kind::key:
-      return int_in(args[0], 0, 255, "key code", e.a, why);
+      return timeline_int(args[0], 0, 255, "key code", e.a, why);
     case Kind::mouse:
-      return int_in(args[0], 1, 3, "mouse button", e.a, why);
+      return timeline_int(args[0], 1, 3, "mouse button", e.a, why);
     case Kind::joy:
-      return int_in(args[0], 0, 31, "joystick button", e.a, why);
+      return timeline_int(args[0], 0, 31, "joystick button", e.a, why);
     case Kind::move:
-      return int_in(args[0], -100000, 100000, "pointer x", e.a, why) &&
-             int_in(args[1], -100000, 100000, "pointer y", e.b, why);
+      return timeline_int(args[0], -100000, 100000, "pointer x", e.a, why) &&
+             timeline_int(args[1], -100000, 100000, "pointer y", e.b, why);
     case Kind::axis:
       if (args[0] != "x" && args[0] != "y") {
         why = "axis must be x or y, not " + in_quotes(args[0]);
@@ -102,6 +87,21 @@ LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& lin
 
 }  // namespace
 
+bool timeline_int(const std::string& word, int low, int high, const char* what, int& value,
+                  std::string& why) {
+  if (!read_int(word, value)) {
+    why = std::string(what) + " is not a whole number: " + in_quotes(word);
+    return false;
+  }
+  if (value < low || value > high) {
+    // The value, not the word: "000...0300" reads as 300.
+    why = std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
+          ".." + std::to_string(high);
+    return false;
+  }
+  return true;
+}
+
 TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event, std::string& why) {
   for (const char c : line) {
     if (control_byte(static_cast<unsigned char>(c))) {
@@ -115,7 +115,7 @@ TimelineLine parse_timeline_line(const std::string& line, TimelineEvent& event, 
   if (w.empty() || w[0][0] == '#') return TimelineLine::skipped;
 
   TimelineEvent e;
-  if (!int_in(w[0], 1, 100000000, "frame", e.frame, why)) return TimelineLine::malformed;
+  if (!timeline_int(w[0], 1, 100000000, "frame", e.frame, why)) return TimelineLine::malformed;
   if (w.size() < 2) {
     why = "no event after the frame number";
     return TimelineLine::malformed;
@@ -158,12 +158,38 @@ bool header_words(const std::string& line, std::vector<std::string>& words) {
   return !(c >= '0' && c <= '9') && c != '-' && c != '+';
 }
 
+// How every recording's first line begins, whatever its version.
+constexpr std::string_view first_line_mark = "# Orlenvault ";
+
 // The first line of a recording, or what is left of it when the file was
 // cut inside it.
 bool recording_first_line(const std::string& line, bool whole) {
-  static const std::string mark = "# Orlenvault ";
-  if (line.rfind(mark, 0) == 0) return !whole || line.find(" recording") != std::string::npos;
-  return !whole && mark.rfind(line, 0) == 0;
+  if (line.rfind(first_line_mark, 0) == 0)
+    return !whole || line.find(" recording") != std::string::npos;
+  return !whole && first_line_mark.rfind(line, 0) == 0;
+}
+
+// The format line: a number this version can read, and only one.
+bool format_line(const std::vector<std::string>& words, bool& seen, int& format, std::string& why) {
+  if (words.size() != 2) {
+    why = in_quotes(words[0]) + " wants one value";
+    return false;
+  }
+  if (seen) {
+    why = "a second " + in_quotes(words[0]) + " line";
+    return false;
+  }
+  seen = true;
+  std::string unused;
+  if (!timeline_int(words[1], 1, 1000000, "format", format, unused)) {
+    why = in_quotes(words[1]) + " is no value for format";
+    return false;
+  }
+  if (format > recording_format) {
+    why = "made by a newer version (format " + std::to_string(format) + ")";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -176,6 +202,7 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<Timel
   std::vector<std::string> words;
   RecordingLines found;
   bool ended = false;
+  bool format_seen = false;
   for (long number = 1;; ++number) {
     const auto fail = [&](const std::string& why) {
       error = plain_path(name) + ":" + std::to_string(number) + ": " + why;
@@ -207,7 +234,7 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<Timel
       if (ended) return fail("a line after the end");
       if (words[0] == "end") {
         int frame = 0;
-        if (words.size() != 2 || !int_in(words[1], 1, 100000000, "end frame", frame, why))
+        if (words.size() != 2 || !timeline_int(words[1], 1, 100000000, "end frame", frame, why))
           return fail(words.size() != 2 ? "\"end\" wants one value" : why);
         if (!read.empty() && read.back().frame > frame + 1)
           return fail("the end at frame " + std::to_string(frame) + " comes before frame " +
@@ -217,6 +244,10 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<Timel
         continue;
       }
       if (!read.empty()) return fail("a header line after the events");
+      if (words[0] == "format") {
+        if (!format_line(words, format_seen, found.format, why)) return fail(why);
+        continue;
+      }
       if (!recording->header) return fail("unknown header line " + in_quotes(words[0]));
       if (!recording->header(words, why)) return fail(why);
       continue;
@@ -238,6 +269,7 @@ bool parse_timeline(std::istream& in, const std::string& name, std::vector<Timel
   out.insert(out.end(), read.begin(), read.end());
   if (recording) {
     recording->recording = found.recording;
+    recording->format = found.format;
     recording->end_frame = found.end_frame;
     recording->cut_line = found.cut_line;
   }
@@ -291,6 +323,32 @@ std::string event_line(const TimelineEvent& e) {
       return line + "resume";
   }
   return line;
+}
+
+std::string recording_first_lines(const std::string& version) {
+  return std::string(first_line_mark) + version +
+         " recording: replay it with orlenvault --replay FILE or orlenvault-headless --input "
+         "FILE\n" +
+         recording_header_line("format", std::to_string(recording_format));
+}
+
+std::string recording_header_line(const std::string& key, const std::string& value) {
+  return key + " " + value + "\n";
+}
+
+std::string recording_event_lines(const std::vector<TimelineEvent>& events) {
+  std::string text;
+  for (const TimelineEvent& e : events) text += event_line(e) + "\n";
+  return text;
+}
+
+std::string recording_end_line(int frames) {
+  return "end " + std::to_string(frames) + "\n";
+}
+
+bool recording_head(const std::string& head) {
+  const std::string first = head.substr(0, head.find('\n'));
+  return first.rfind(first_line_mark, 0) == 0 && first.find(" recording:") != std::string::npos;
 }
 
 }  // namespace pf

@@ -23,10 +23,11 @@
 // of a CRLF file too); a control byte such as NUL makes it malformed.
 //
 // A recording begins with its own first line ("# Orlenvault 1.6 recording:
-// ..."), then header lines whose first word is not a frame number ("seed
-// 42"), then its events in frame order, and ends with "end FRAMES" once the
-// game is over. It is written as the game goes, so a file may stop anywhere:
-// in a recording a last line without its line end is cut and never taken.
+// ..."), then "format N", then header lines whose first word is not a frame
+// number ("seed 42"), then its events in frame order, and ends with "end
+// FRAMES" once the game is over. It is written as the game goes, so a file
+// may stop anywhere: in a recording a last line without its line end is cut
+// and never taken. This file is the one place that reads and writes them.
 #include <cstddef>
 #include <functional>
 #include <istream>
@@ -38,6 +39,15 @@
 namespace pf {
 
 constexpr size_t max_timeline_line = 4096;
+
+// The recording format this version writes. A recording without a format
+// line is of format 1, made before there was one, and reads as it always did.
+constexpr int recording_format = 2;
+
+// Every whole number in a timeline or a recording: the word as a number in
+// [low, high], or false with why, which names the number as `what`.
+bool timeline_int(const std::string& word, int low, int high, const char* what, int& value,
+                  std::string& why);
 
 enum class TimelineLine { event, skipped, malformed };
 
@@ -52,9 +62,11 @@ using HeaderLine = std::function<bool(const std::vector<std::string>& words, std
 struct RecordingLines {
   HeaderLine header;  // offered each header line, before the events
   // Found: the input is a recording (it begins as one, or has a header
-  // line), "end FRAMES" (0 without it), and the number of a last line
-  // dropped for want of its line end (0 when none was).
+  // line), its format (1 without a format line), "end FRAMES" (0 without
+  // it), and the number of a last line dropped for want of its line end (0
+  // when none was).
   bool recording = false;
+  int format = 1;
   int end_frame = 0;
   long cut_line = 0;
 };
@@ -76,5 +88,20 @@ bool read_timeline_file(const std::string& path, std::vector<TimelineEvent>& out
 // One event as a line, without the line's end: "240 key 13". An axis value
 // is written so that it reads back as exactly the same float.
 std::string event_line(const TimelineEvent& e);
+
+// The writing side of a recording, each piece with its line ends.
+// The first lines, written as soon as the file is made: the first line,
+// naming the version of the game that made it, and the format.
+std::string recording_first_lines(const std::string& version);
+// One header line: "seed 42".
+std::string recording_header_line(const std::string& key, const std::string& value);
+// The events a frame took, in one piece.
+std::string recording_event_lines(const std::vector<TimelineEvent>& events);
+// The last line, once the game is over after `frames` frames.
+std::string recording_end_line(int frames);
+
+// Whether a file that begins with `head` is a recording, whatever version
+// made it: only those may be written over by a new one.
+bool recording_head(const std::string& head);
 
 }  // namespace pf

@@ -14,13 +14,9 @@
 #include "base/options.h"
 #include "platform/timeline.h"
 
-// The format this version writes. A recording without a format line is of
-// format 1, made before there was one, and reads as it always did.
-constexpr int32_t recording_format = 2;
-
 struct recording_tag {
   bool has_start = false;  // a header was read; a plain timeline has none
-  int32_t format = 1;
+  int32_t format = 1;      // the format it was written in (pf::recording_format today)
   int32_t seed = 1;
   int32_t best = 0;  // the best score at the start
   // The menu's options the game started with. A game starts them afresh,

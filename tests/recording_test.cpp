@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/timeline_file.h"
 #include "tests/play_plan.h"
 #include "tests/shell_runs.h"
 
@@ -248,7 +249,7 @@ TEST_F(Recording, EveryCutReplaysWhatItHoldsOrIsRefused) {
   const MadeRecording whole = made_recording(played_);
   ASSERT_TRUE(whole.read.has_start);
   EXPECT_EQ(whole.read.warning, "");
-  EXPECT_EQ(whole.read.format, recording_format);
+  EXPECT_EQ(whole.read.format, pf::recording_format);
   ASSERT_GT(whole.read.end_frame, 0) << whole.text;
   ASSERT_GE(whole.read.events.size(), 3u);
   const std::string file = played_ + "/cut.rec";

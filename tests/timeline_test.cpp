@@ -3,6 +3,7 @@
 // must stop a run before it starts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -246,6 +247,160 @@ TEST(Timeline, FilesThatAreNoTimeline) {
     EXPECT_EQ(events.size(), *c.error_starts ? 0u : 2u) << c.path;
   }
   std::filesystem::remove_all(dir);
+}
+
+// Every number in a timeline or a recording goes through one reader: the
+// word is a plain decimal whole number in range, or the reason says which.
+TEST(Timeline, OneReaderForEveryWholeNumber) {
+  struct Case {
+    const char* word;
+    int low, high;
+    const char* why;  // empty: read, as `value`
+    int value;
+  };
+  const Case cases[] = {
+      {"42", 0, 100, "", 42},
+      {"-7", -10, 10, "", -7},
+      {"-0", 0, 0, "", 0},
+      {"0000000300", 0, 1000, "", 300},
+      {"2147483647", INT_MIN, INT_MAX, "", INT_MAX},
+      {"-2147483648", INT_MIN, INT_MAX, "", INT_MIN},
+      {"", 0, 100, "n is not a whole number: \"\"", 0},
+      {"+5", 0, 100, "n is not a whole number: \"+5\"", 0},
+      {"--5", -10, 100, "n is not a whole number: \"--5\"", 0},
+      {"-", -10, 100, "n is not a whole number: \"-\"", 0},
+      {"5x", 0, 100, "n is not a whole number: \"5x\"", 0},
+      {"5 ", 0, 100, "n is not a whole number: \"5 \"", 0},
+      {" 5", 0, 100, "n is not a whole number: \" 5\"", 0},
+      {"5.0", 0, 100, "n is not a whole number: \"5.0\"", 0},
+      {"0x10", 0, 100, "n is not a whole number: \"0x10\"", 0},
+      {"2147483648", INT_MIN, INT_MAX, "n is not a whole number: \"2147483648\"", 0},
+      {"-2147483649", INT_MIN, INT_MAX, "n is not a whole number: \"-2147483649\"", 0},
+      {"99999999999999999999", 0, 100, "n is not a whole number: \"99999999999999999999\"", 0},
+      {"101", 0, 100, "n 101 is outside 0..100", 0},
+      {"-1", 0, 100, "n -1 is outside 0..100", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("word \"") + c.word + "\"");
+    int value = -99;
+    std::string why;
+    EXPECT_EQ(pf::timeline_int(c.word, c.low, c.high, "n", value, why), *c.why == 0);
+    EXPECT_EQ(why, c.why);
+    if (*c.why == 0) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+// What the writing side makes, the reading side takes back whole: every
+// kind of event, the format, the header and the end.
+TEST(Timeline, RecordingReadsBackAsWritten) {
+  std::vector<pf::TimelineEvent> written;
+  const auto add = [&](int frame, Kind kind, int a = 0, int b = 0, float value = 0) {
+    pf::TimelineEvent e;
+    e.frame = frame;
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    e.value = value;
+    written.push_back(e);
+  };
+  add(1, Kind::plug);
+  add(1, Kind::key, 255);
+  add(2, Kind::mouse, 3);
+  add(2, Kind::move, -100000, 100000);
+  add(3, Kind::joy, 31);
+  add(3, Kind::axis, 0, 0, -1.0f);
+  add(4, Kind::axis, 1, 0, 0.1f + 0.2f);  // no short decimal: must read back as this float
+  add(5, Kind::suspend);
+  add(5, Kind::resume);
+  add(6, Kind::unplug);
+  add(7, Kind::close);
+  const std::string text =
+      pf::recording_first_lines("9.9") + pf::recording_header_line("seed", "-5") +
+      pf::recording_event_lines({written.begin(), written.begin() + 4}) +
+      pf::recording_event_lines({written.begin() + 4, written.end()}) + pf::recording_end_line(7);
+  EXPECT_TRUE(pf::recording_head(text));
+
+  std::istringstream in(text);
+  std::vector<pf::TimelineEvent> events;
+  std::string error;
+  std::vector<std::vector<std::string>> headers;
+  pf::RecordingLines found;
+  found.header = [&](const std::vector<std::string>& words, std::string&) {
+    headers.push_back(words);
+    return true;
+  };
+  ASSERT_TRUE(pf::parse_timeline(in, "r", events, error, &found)) << error << "\n" << text;
+  EXPECT_TRUE(found.recording);
+  EXPECT_EQ(found.format, pf::recording_format);
+  EXPECT_EQ(found.end_frame, 7);
+  EXPECT_EQ(found.cut_line, 0);
+  EXPECT_EQ(headers, (std::vector<std::vector<std::string>>{{"seed", "-5"}}));
+  ASSERT_EQ(events.size(), written.size()) << text;
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(pf::event_line(written[i]));
+    EXPECT_EQ(events[i].frame, written[i].frame);
+    EXPECT_EQ(events[i].kind, written[i].kind);
+    EXPECT_EQ(events[i].a, written[i].a);
+    EXPECT_EQ(events[i].b, written[i].b);
+    EXPECT_EQ(events[i].value, written[i].value);
+  }
+}
+
+// The format line belongs to the reader: an older file has none, and a
+// newer, a second or a bad one stops the read at its line.
+TEST(Timeline, RecordingFormatLine) {
+  const std::string first = "# Orlenvault 1.6 recording: replay it\n";
+  struct Case {
+    std::string text;
+    const char* error;  // empty: read
+    int format;
+  };
+  const Case cases[] = {
+      {first + "seed 1\n2 plug\n", "", 1},
+      {first + "format 1\nseed 1\n", "", 1},
+      {first + "format 2\nseed 1\n", "", 2},
+      {first + "format 3\nseed 1\n", "t:2: made by a newer version (format 3)", 0},
+      {first + "format 2\nformat 2\n", "t:3: a second \"format\" line", 0},
+      {first + "format\n", "t:2: \"format\" wants one value", 0},
+      {first + "format 0\n", "t:2: \"0\" is no value for format", 0},
+      {first + "format +2\n", "t:2: \"+2\" is no value for format", 0},
+      {first + "2 plug\nformat 2\n", "t:3: a header line after the events", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    std::vector<pf::TimelineEvent> events;
+    std::string error;
+    pf::RecordingLines found;
+    found.header = [](const std::vector<std::string>&, std::string&) { return true; };
+    EXPECT_EQ(pf::parse_timeline(in, "t", events, error, &found), *c.error == 0);
+    EXPECT_EQ(error, c.error);
+    if (*c.error == 0) {
+      EXPECT_EQ(found.format, c.format);
+    }
+  }
+}
+
+// Only a file that begins as a recording, of whatever version, is one that
+// a new recording may replace.
+TEST(Timeline, RecordingHeads) {
+  struct Case {
+    const char* head;
+    bool recording;
+  };
+  const Case cases[] = {
+      {"# Orlenvault 1.6 recording: replay it", true},
+      {"# Orlenvault 1.2 recording: replay it\nformat 1\n", true},
+      {"# Orlenvault 2.0 recording: cut", true},
+      {"# Orlenvault 1.6 recording", false},
+      {"# Orlenvault, a test\n recording: no\n", false},
+      {"1 key 13\n# Orlenvault 1.6 recording: replay it", false},
+      {"## Orlenvault 1.6 recording: replay it", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pf::recording_head(c.head), c.recording) << c.head;
 }
 
 }  // namespace
