@@ -2,7 +2,6 @@
 #include "platform/random.h"
 
 #include "platform/backend.h"
-#include "platform/clock.h"  // seed_rnd and rnd are declared with the clock
 
 namespace pf {
 

@@ -5,8 +5,8 @@
 
 #include "base/assets.h"
 #include "base/kvdraw.h"
-#include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/random.h"
 
 std::vector<block_tag> block_list;
 std::vector<trail_tag> trail_list;

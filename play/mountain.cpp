@@ -3,8 +3,8 @@
 
 #include "base/kvdraw.h"
 #include "base/sound.h"
-#include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/random.h"
 #include "play/effects.h"
 #include "play/player.h"
 #include "play/round.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/random.h"
 #include "tests/play_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/random.h"
 
 namespace {
 

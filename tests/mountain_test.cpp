@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/random.h"
 #include "play/effects.h"
 #include "play/player.h"
 #include "play/round.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/input_state.h"
 #include "play/effects.h"
