@@ -18,6 +18,25 @@ float clean_volume(float v) {
   return std::min(v, max_volume);
 }
 
+// How far a voice's place moves in the sound per output frame, 32.32 fixed
+// point. Rounded up: a step a hair too short would leave a stray near-silent
+// frame after the last one.
+inline uint64_t resample_step(int sound_rate, int out_rate) {
+  const uint64_t out = static_cast<uint64_t>(out_rate);
+  return ((static_cast<uint64_t>(sound_rate) << 32) + out - 1) / out;
+}
+
+// How far the place is between its frame and the next.
+inline float place_fraction(uint64_t pos) {
+  return static_cast<float>(static_cast<uint32_t>(pos) * fraction_scale);
+}
+
+// One side of an output frame: the straight line from sample a to sample b,
+// frac of the way, at the voice's volume.
+inline int32_t blend(float a, float b, float frac, float vol) {
+  return static_cast<int32_t>(std::lrintf((a + (b - a) * frac) * vol));
+}
+
 }  // namespace
 
 Mixer::Mixer(int output_rate)
@@ -167,10 +186,7 @@ uint64_t Mixer::add_voice(const Voice& v, uint64_t pos, int32_t* acc, int frames
   const Sound& s = *v.sound;
   const int ch = s.channels;
   const int16_t* smp = s.samples.data();
-  // Rounded up: a step a hair too short would leave a stray near-silent
-  // frame after the last one.
-  const uint64_t out_rate = static_cast<uint64_t>(rate_);
-  const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
+  const uint64_t step = resample_step(s.rate, rate_);
   const uint64_t length = static_cast<uint64_t>(count) << 32;
   const float vol = v.volume;
   for (int i = 0; i < frames; ++i) {
@@ -179,7 +195,7 @@ uint64_t Mixer::add_voice(const Voice& v, uint64_t pos, int32_t* acc, int frames
       pos %= length;
     }
     const int64_t at = static_cast<int64_t>(pos >> 32);
-    const float frac = static_cast<float>(static_cast<uint32_t>(pos) * fraction_scale);
+    const float frac = place_fraction(pos);
     int64_t next = at + 1;
     if (next == count) next = s.loop ? 0 : -1;
     const int16_t* a = smp + at * ch;
@@ -190,8 +206,8 @@ uint64_t Mixer::add_voice(const Voice& v, uint64_t pos, int32_t* acc, int frames
       bl = smp[next * ch];
       br = smp[next * ch + ch - 1];
     }
-    acc[2 * i] += static_cast<int32_t>(std::lrintf((al + (bl - al) * frac) * vol));
-    acc[2 * i + 1] += static_cast<int32_t>(std::lrintf((ar + (br - ar) * frac) * vol));
+    acc[2 * i] += blend(al, bl, frac, vol);
+    acc[2 * i + 1] += blend(ar, br, frac, vol);
     pos += step;
   }
   ended = pos >= length && !s.loop;
@@ -208,18 +224,17 @@ uint64_t Mixer::add_partial(const Voice& v, uint64_t pos, int32_t* acc, int fram
   const Sound& s = *v.sound;  // its rate, channels and first `have` frames are there
   const int ch = s.channels;
   const int16_t* smp = s.samples.data();
-  const uint64_t out_rate = static_cast<uint64_t>(rate_);
-  const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
+  const uint64_t step = resample_step(s.rate, rate_);
   const uint64_t room = static_cast<uint64_t>(have - 1) << 32;
   const float vol = v.volume;
   for (int i = 0; i < frames && pos < room; ++i) {
     const int64_t at = static_cast<int64_t>(pos >> 32);
-    const float frac = static_cast<float>(static_cast<uint32_t>(pos) * fraction_scale);
+    const float frac = place_fraction(pos);
     const int16_t* a = smp + at * ch;
     const int16_t* b = a + ch;
     const float al = a[0], ar = a[ch - 1], bl = b[0], br = b[ch - 1];
-    acc[2 * i] += static_cast<int32_t>(std::lrintf((al + (bl - al) * frac) * vol));
-    acc[2 * i + 1] += static_cast<int32_t>(std::lrintf((ar + (br - ar) * frac) * vol));
+    acc[2 * i] += blend(al, bl, frac, vol);
+    acc[2 * i + 1] += blend(ar, br, frac, vol);
     pos += step;
   }
   return pos;
@@ -236,7 +251,7 @@ void Mixer::skip_voice(Voice& v, int frames) {
   bool whole = false;
   for (int64_t have = s.readable(whole); !whole; have = s.readable(whole)) {
     if (have >= 2) {
-      const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + rate_ - 1) / rate_;
+      const uint64_t step = resample_step(s.rate, rate_);
       const uint64_t room = static_cast<uint64_t>(have - 1) << 32;
       const uint64_t span = step * static_cast<uint64_t>(frames);
       if (v.pos < room && span < room - v.pos) {
@@ -250,8 +265,7 @@ void Mixer::skip_voice(Voice& v, int frames) {
     v.finished = true;
     return;
   }
-  const uint64_t out_rate = static_cast<uint64_t>(rate_);
-  const uint64_t step = ((static_cast<uint64_t>(s.rate) << 32) + out_rate - 1) / out_rate;
+  const uint64_t step = resample_step(s.rate, rate_);
   const uint64_t length = static_cast<uint64_t>(s.frames()) << 32;
   uint64_t pos = v.pos;
   // Below 2^64 for any block: at most max_block steps of at most 192 kHz.
