@@ -31,6 +31,11 @@ bool display_at_60_hz(Backend& b) {
   return measure.at_60_hz();
 }
 
+std::string mode_text(const DisplayMode& m) {
+  return std::to_string(m.width) + "x" + std::to_string(m.height) + ", " + std::to_string(m.depth) +
+         " bits, " + std::to_string(m.hertz) + " Hz, mode " + std::to_string(m.flags);
+}
+
 }  // namespace
 
 void choose_window(const WindowChoice& choice) {
@@ -45,7 +50,14 @@ void set_app_title(const std::string& title) {
   app_title = title;
 }
 
-void open_display(int, int, int, int, int) {
+void open_display(int width, int height, int depth, int hertz, int flags) {
+  const DisplayMode asked{width, height, depth, hertz, flags};
+  const DisplayMode& g = game_display;
+  if (asked.width != g.width || asked.height != g.height || asked.depth != g.depth ||
+      asked.hertz != g.hertz || asked.flags != g.flags) {
+    say_fatal("cannot open a display of " + mode_text(asked) + ": the game's is " + mode_text(g));
+    std::exit(1);
+  }
   Backend& b = backend();
   shown = 0;
   std::string error;

@@ -22,15 +22,27 @@ void choose_window(const WindowChoice& choice);
 // As the window stands now, to be remembered for the next run.
 WindowChoice current_window();
 
-// Opens the 640x480 display (the only size the game uses). If no display can
-// be had, prints one line naming the cause on stderr and ends the program
-// with status 1. Opening moves the pointer to (320, 240) and, where the
-// display offers vertical sync, shows black frames for up to a second to
-// learn whether it runs at 60 Hz; the game's frames come only after that.
-// The arguments state the game's one display (640, 480, 32 bits, 60 Hz,
-// windowed mode 2) and change nothing: the frame is always 640x480 in
-// 0x00RRGGBB, paced to 60 frames a second, and the window opens as
-// choose_window set it.
+// The game's one display, the same on every machine: the frame's size, its
+// 32-bit 0x00RRGGBB pixels, 60 frames a second, and 2 for windowed mode
+// (the window itself opens as choose_window set it). Everything that sizes a
+// frame or a window reads it here.
+struct DisplayMode {
+  int width;
+  int height;
+  int depth;
+  int hertz;
+  int flags;
+};
+constexpr DisplayMode game_display{640, 480, 32, 60, 2};
+
+// Opens the game's display. Its arguments must be game_display's own, in
+// order; any other asks for a display the game cannot show, and ends the
+// program with status 1 after one line on stderr naming both. If no display
+// can be had, prints one line naming the cause on stderr and ends the
+// program with status 1. Opening moves the pointer to the middle of the
+// frame and, where the display offers vertical sync, shows black frames for
+// up to a second to learn whether it runs at 60 Hz; the game's frames come
+// only after that.
 void open_display(int width, int height, int depth, int hertz, int flags);
 
 // Shows the frame drawn and returns when the next may be drawn: in step with

@@ -18,12 +18,13 @@
 //   Any other mode number draws as solid.
 #include <string>
 
+#include "platform/display.h"
 #include "platform/image.h"
 
 namespace pf {
 
-constexpr int screen_w = 640;
-constexpr int screen_h = 480;
+constexpr int screen_w = game_display.width;
+constexpr int screen_h = game_display.height;
 
 // Blend modes: 1 masked (no blending; fragments with texel alpha x alpha below
 // 0.5 are dropped), 2 solid (source replaces destination, alpha ignored),

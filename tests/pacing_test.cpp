@@ -283,4 +283,29 @@ TEST_F(FlipTest, DisplayThatCannotOpenEndsTheProgramWithOneLine) {
               "^orlenvault: cannot open the display: no screen found\n$");
 }
 
+// The game has one display; a call asking for another, in any one of its
+// five values, is refused before any window opens.
+TEST_F(FlipTest, DisplayOtherThanTheGamesEndsTheProgramWithOneLine) {
+  struct Case {
+    int width, height, depth, hertz, flags;
+    const char* asked;
+  };
+  const Case cases[] = {
+      {800, 480, 32, 60, 2, "800x480, 32 bits, 60 Hz, mode 2"},
+      {640, 400, 32, 60, 2, "640x400, 32 bits, 60 Hz, mode 2"},
+      {640, 480, 16, 60, 2, "640x480, 16 bits, 60 Hz, mode 2"},
+      {640, 480, 32, 50, 2, "640x480, 32 bits, 50 Hz, mode 2"},
+      {640, 480, 32, 60, 1, "640x480, 32 bits, 60 Hz, mode 1"},
+  };
+  pf::HeadlessBackend b;
+  pf::set_backend(&b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EXIT(pf::open_display(c.width, c.height, c.depth, c.hertz, c.flags),
+                testing::ExitedWithCode(1),
+                std::string("^orlenvault: cannot open a display of ") + c.asked +
+                    ": the game's is 640x480, 32 bits, 60 Hz, mode 2\n$");
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/render/bounds.h"
@@ -34,8 +35,8 @@ struct PictureCache;
 
 class Canvas {
  public:
-  static constexpr int width = 640;
-  static constexpr int height = 480;
+  static constexpr int width = game_display.width;
+  static constexpr int height = game_display.height;
   // The tiles the frame is kept in.
   static constexpr int tile_w = 32, tile_h = 16;
   static constexpr int tile_cols = width / tile_w, tile_rows = height / tile_h;

@@ -11,7 +11,7 @@ namespace pf {
 
 namespace {
 
-constexpr int frame_w = 640, frame_h = 480;
+constexpr int frame_w = game_display.width, frame_h = game_display.height;
 // Smaller than this the picture is no longer worth playing.
 constexpr int min_window_w = frame_w / 2, min_window_h = frame_h / 2;
 
