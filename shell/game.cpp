@@ -31,7 +31,6 @@ int32_t keep_files = 1;
 namespace {
 
 int32_t start_up(const launch_tag& how) {
-  quit_game = 0;
   keep_files = how.replay ? 0 : 1;
   // A replay's input is there from the first question the game asks.
   if (how.replay) {
@@ -64,16 +63,10 @@ int32_t start_up(const launch_tag& how) {
   // Masked, nearest-neighbour pictures: black is see-through, nothing blurs.
   pf::set_auto_image_flags(pf::img_masked | pf::img_dynamic);
 
-  block_list.clear();
-  trail_list.clear();
-  kvd = std::make_unique<kvdraw_tag>();
-  player = std::make_unique<player_tag>();
+  fresh_run();
   grab_pause = pf::create_image(pf::screen_w, pf::screen_h, 1, pf::img_auto);
   grab_title = pf::create_image(pf::screen_w, pf::screen_h, 1, pf::img_auto);
   make_texts();
-  for (auto& col : mtn) col.reset();
-
-  mtn_tag::init(1);
   music_chn = pf::allocate_channel();
   pf::joy_count();
   pf::hide_mouse();
@@ -150,6 +143,27 @@ int32_t exit_sequence() {
 }
 
 }  // namespace
+
+int32_t fresh_run() {
+  game_mode = mode_intro;
+  quit_game = 0;
+  kvd = std::make_unique<kvdraw_tag>();
+  player = std::make_unique<player_tag>();
+  mtn_tag::init(1);
+  expl_ctr = 0;
+  clear_lists();
+  round_phase = phase_approach;
+  round_result = result_none;
+  scroll_sp = 0;
+  msg_alpha = 0;
+  dmd_x = dmd_tx = 0;
+  bomb_x = bomb_y = bomb_on = 0;
+  trail_ctr = 0;
+  cloud1_x = cloud1_start_x;
+  cloud2_x = cloud2_start_x;
+  ptr_x = ptr_y = 0;
+  return 0;
+}
 
 int32_t mode_keys() {
   if (pf::key_hit(pf::key_escape)) {

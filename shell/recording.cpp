@@ -32,8 +32,10 @@ bool out_stopped = false;
 bool header_written = false;
 std::vector<pf::TimelineEvent> early;
 
+// The header says what was wrong with a value in its own words.
 bool int_in(const std::string& w, int32_t lo, int32_t hi, int32_t& out) {
-  return pf::read_int(w, lo, hi, out) == pf::NumberRead::ok;
+  std::string unused;
+  return pf::timeline_int(w, lo, hi, "value", out, unused);
 }
 
 // Ten steps of 0.1 from "Off" end a hair above 1.0; nothing the menu makes
@@ -80,22 +82,20 @@ constexpr const char* header_keys[] = {"seed",      "best",      "retro_fx", "so
 // its start-up leaves a file that says it is a recording and lacks its
 // header, which is refused rather than replayed as an empty timeline.
 std::string first_lines() {
-  return std::string("# Orlenvault ") + game_version +
-         " recording: replay it with orlenvault --replay FILE or orlenvault-headless --input "
-         "FILE\n" +
-         "format " + std::to_string(recording_format) + "\n";
+  return pf::recording_first_lines(game_version);
 }
 
 std::string start_lines(const recording_tag& r) {
-  std::string text = "seed " + std::to_string(r.seed) + "\n";
-  text += "best " + std::to_string(r.best) + "\n";
+  const auto line = pf::recording_header_line;
+  std::string text = line("seed", std::to_string(r.seed));
+  text += line("best", std::to_string(r.best));
   // The options in the words older versions' settings files used.
   const options_tag& o = r.options;
-  text += "retro_fx " + std::to_string(o.retro_fx) + "\n";
-  text += "sound_lvl " + std::to_string(o.sound_lvl) + "\n";
-  text += "sound_vol " + float_text(o.sound_vol) + "\n";
-  text += "music_lvl " + std::to_string(o.music_lvl) + "\n";
-  text += "music_vol " + float_text(o.music_vol) + "\n";
+  text += line("retro_fx", std::to_string(o.retro_fx));
+  text += line("sound_lvl", std::to_string(o.sound_lvl));
+  text += line("sound_vol", float_text(o.sound_vol));
+  text += line("music_lvl", std::to_string(o.music_lvl));
+  text += line("music_vol", float_text(o.music_vol));
   return text;
 }
 
@@ -118,8 +118,7 @@ void write_events(const std::vector<pf::TimelineEvent>& events) {
   }
   // A frame's lines in one piece: a failed write takes the whole frame
   // back, so the file always ends with a whole line.
-  std::string text;
-  for (const pf::TimelineEvent& e : events) text += pf::event_line(e) + "\n";
+  const std::string text = pf::recording_event_lines(events);
   std::string why;
   if (!text.empty() && !out_file.append(text, &why)) stop_writing(why);
 }
@@ -156,16 +155,10 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
     }
     read.insert(key);
     bool ok = true;
-    if (key == "format") {
-      ok = int_in(value, 1, 1000000, r.format);
-      if (ok && r.format > recording_format) {
-        why = "made by a newer version (format " + std::to_string(r.format) + ")";
-        return false;
-      }
-    } else if (key == "seed") {
-      ok = pf::read_int(value, r.seed);
+    if (key == "seed") {
+      ok = int_in(value, INT32_MIN, INT32_MAX, r.seed);
     } else if (key == "best") {
-      ok = pf::read_int(value, r.best);
+      ok = int_in(value, INT32_MIN, INT32_MAX, r.best);
     } else if (!option_line(key, value, r.options, ok)) {
       why = "unknown header line " + pf::in_quotes(key);
       return false;
@@ -176,6 +169,7 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
   if (!pf::read_timeline_file(path, r.events, error, &lines)) return false;
   const std::string name = pf::plain_path(path);
   r.has_start = lines.recording;
+  r.format = lines.format;
   if (r.has_start) {
     // A header cut short (a game killed in its start-up) or missing is no
     // recording to replay, and no timeline to play as the player's own.
@@ -200,17 +194,7 @@ bool read_recording(const std::string& path, recording_tag& out, std::string& er
   return true;
 }
 
-namespace {
-
-// A recording begins with its own first line, whatever its version.
-bool recording_head(const std::string& head) {
-  const std::string first = head.substr(0, head.find('\n'));
-  return first.rfind("# Orlenvault ", 0) == 0 && first.find(" recording:") != std::string::npos;
-}
-
-}  // namespace
-
-const output_kind recording_output = {"recording", recording_head};
+const output_kind recording_output = {"recording", pf::recording_head};
 
 bool safe_output(const std::string& path, const std::vector<std::string>& also,
                  const output_kind& kind, std::string& real, std::string& error) {
@@ -295,7 +279,7 @@ int32_t close_recording() {
   }
   std::string why;
   // Only a recording whose every frame went in says it is complete.
-  if (!out_stopped && !out_file.append("end " + std::to_string(pf::frames_shown()) + "\n", &why))
+  if (!out_stopped && !out_file.append(pf::recording_end_line(pf::frames_shown()), &why))
     stop_writing(why);
   if (!out_file.finish(&why)) {
     // Left where the move failed only when it could not be flushed whole.
