@@ -84,7 +84,6 @@ int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
     std::vector<std::string> read;
     if (!replayed.empty()) read.push_back(replayed);
     if (!record.empty()) read.push_back(record);
-    const output_kind trace_output = {"trace", trace_head};
     std::string real;
     if (trace_ec || !safe_output(trace_path, read, trace_output, real, error)) {
       if (trace_ec) error = "cannot write the trace: " + trace_ec.message();

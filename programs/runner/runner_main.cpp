@@ -92,7 +92,6 @@ int main(int argc, char** argv) {
   // own kind; it goes to the file a link leads to, never over the link.
   std::vector<std::string> read;
   if (!input_path.empty() && input_path != "-") read.push_back(input_path);
-  const output_kind trace_output = {"trace", trace_head};
   const output_kind shot_output = {"shot", pf::png_head};
   struct Output {
     std::string path;

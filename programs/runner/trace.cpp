@@ -59,6 +59,8 @@ bool trace_head(const std::string& head) {
   return head.rfind("{\"frame\": ", 0) == 0;
 }
 
+const output_kind trace_output = {"trace", trace_head};
+
 std::string trace_line(int frame) {
   const player_tag none;
   const player_tag& p = player ? *player : none;
