@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer.h"
+#include "audio/sound.h"
+#include "audio/vorbis_decode.h"
 #include "platform/audio.h"
-#include "platform/audio/mixer.h"
-#include "platform/audio/sound.h"
-#include "platform/audio/vorbis_decode.h"
 #include "platform/files.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "platform/render/frame_canvas.h"
 #include "play/mountain.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
+#include "render/frame_canvas.h"
 #include "shell/game.h"
 
 namespace {

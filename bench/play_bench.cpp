@@ -10,22 +10,22 @@
 #include <cstdlib>
 #include <vector>
 
+#include "backend/backend.h"
 #include "base/assets.h"
 #include "base/kvdraw.h"
-#include "platform/backend.h"
+#include "headless/headless_backend.h"
 #include "platform/draw.h"
 #include "platform/font.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
 #include "platform/random.h"
-#include "platform/render/frame_canvas.h"
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "present/backdrop.h"
 #include "present/hud.h"
+#include "render/frame_canvas.h"
 #include "shell/game.h"
 
 namespace {

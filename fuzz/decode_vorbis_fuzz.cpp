@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
+#include "audio/vorbis_decode.h"
 #include "fuzz/checksums.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/audio/sound.h"
-#include "platform/audio/vorbis_decode.h"
 
 namespace {
 

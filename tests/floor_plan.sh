@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The floors hold in the tree, and tools/check_layout.sh catches each way of
-# crossing them: an include up a floor (the platform into the game, the game
-# into a program, a program into the tests), an include of the platform's
-# insides, a platform library's own header, a C++ file in a folder that is
-# on no floor, and the architecture page naming a folder that is not there.
+# crossing them that the compiler would take (tests/include_walls.sh shows
+# the compiler refusing the rest): an include up one of the game's floors
+# (the game into a program, a program into the tests), an include around a
+# library's wall (".." or its include/ folder by path), a hidden library's
+# header on the system's include path, a C++ file in a folder that is on no
+# floor, and the architecture page naming a folder that is not there.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 bash "$src/tools/check_layout.sh"
@@ -26,13 +28,10 @@ cases=(
   'base/sound.cpp|#include "play/player.h"'
   'play/round.cpp|#include "present/hud.h"'
   'present/hud.cpp|#include "shell/menu.h"'
-  'play/player.cpp|#include "platform/render/canvas.h"'
-  'shell/game.cpp|#include "platform/backend.h"'
-  'base/assets.cpp|#include "platform/sdl/sdl_backend.h"'
-  'present/backdrop.cpp|#include <SDL.h>'
-  'platform/input.cpp|#include "shell/game.h"'
-  'platform/sdl/sdl_backend.cpp|#include "base/options.h"'
-  'platform/draw.h|#include "programs/runner/options.h"'
+  'present/backdrop.cpp|#include <SDL2/SDL.h>'
+  'play/round.cpp|#include <png.h>'
+  'shell/game.cpp|#include "platform/render/include/render/canvas.h"'
+  'base/sound.cpp|#include "../platform/audio/include/audio/mixer.h"'
   'assets/embedded.cpp|#include "base/assets.h"'
   'shell/game.cpp|#include "programs/runner/trace.h"'
   'programs/runner/trace.cpp|#include "tests/trace_reader.h"'

@@ -5,12 +5,12 @@
 
 #include <vector>
 
+#include "headless/headless_backend.h"
 #include "platform/display.h"
 #include "platform/draw.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/image.h"
 #include "platform/input.h"
-#include "platform/render/canvas.h"
+#include "render/canvas.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "assets/embedded.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "platform/render/canvas.h"
+#include "render/canvas.h"
 #include "tests/scenario.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tests/game_state.h"
 
+#include "backend/backend.h"
 #include "base/assets.h"
 #include "base/options.h"
 #include "base/sound.h"
-#include "platform/backend.h"
 #include "shell/game.h"
 
 void reset_game_state() {

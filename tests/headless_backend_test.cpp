@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The headless back end: when scripted events reach the game, how a close
 // request and a suspension arrive, the seed override and the frame kept.
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 #include "platform/input_state.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/audio_record.h"
+#include "backend/backend.h"
 #include "base/kvdraw.h"
 #include "base/options.h"
 #include "base/sound.h"
+#include "headless/headless_backend.h"
 #include "platform/audio.h"
-#include "platform/audio_record.h"
-#include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "play/mountain.h"
 #include "play/player.h"

@@ -2,7 +2,7 @@
 // The mixer on pulled samples, with no device: volumes, pausing, looping,
 // sounds played to their end, several voices summed, rate conversion, the
 // limiter that keeps loud sums from clipping, and what counts as playing.
-#include "platform/audio/mixer.h"
+#include "audio/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/limiter.h"
-#include "platform/audio/sound.h"
-#include "platform/audio_record.h"
+#include "audio/limiter.h"
+#include "audio/sound.h"
+#include "backend/audio_record.h"
 
 namespace {
 

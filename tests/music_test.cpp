@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
+#include "backend/audio_record.h"
+#include "backend/backend.h"
 #include "base/options.h"
 #include "base/sound.h"
+#include "headless/headless_backend.h"
 #include "platform/audio.h"
-#include "platform/audio/sound.h"
-#include "platform/audio_record.h"
-#include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/timeline_file.h"
 #include "programs/runner/headless_game.h"
 #include "shell/game.h"

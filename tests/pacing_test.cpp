@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The presentation rule: the display's opening measures whether vertical
 // sync gives 60 frames a second; if not, the clock paces every frame.
-#include "platform/pacing.h"
+#include "backend/pacing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "headless/headless_backend.h"
 #include "platform/display.h"
 #include "platform/draw.h"
-#include "platform/headless/headless_backend.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "platform/render/canvas.h"
-#include "platform/render/sampler.h"
-#include "platform/render/transform.h"
+#include "render/canvas.h"
+#include "render/sampler.h"
+#include "render/transform.h"
 
 namespace {
 
@@ -175,8 +175,8 @@ TEST(PicturePaths, OneColourPicturesAsThePixelRules) {
       check(img, d, true);
     }
     // A picture with one texel of another colour goes the general way.
+    pf::change_texels(img);
     img.frames[0][5 * img.width + 5] = 0x80102030;
-    ++img.texel_version;
     for (const Draw& d : kGlyphDraws) {
       SCOPED_TRACE(std::string(p.name) + ", one texel apart, " + describe(d));
       check(img, d, false);

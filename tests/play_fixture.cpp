@@ -3,12 +3,12 @@
 
 #include <memory>
 
+#include "audio/sound.h"
+#include "backend/audio_record.h"
+#include "backend/backend.h"
 #include "base/assets.h"
 #include "base/kvdraw.h"
 #include "base/sound.h"
-#include "platform/audio/sound.h"
-#include "platform/audio_record.h"
-#include "platform/backend.h"
 #include "platform/draw.h"
 #include "platform/random.h"
 #include "play/effects.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 #include "platform/image.h"
 
 class PlayFixture : public ::testing::Test {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writing frames as PNG files: what is written reads back the same, as 8-bit
 // RGB, and a path that cannot be written is reported, not crashed on.
-#include "platform/png_write.h"
+#include "render/png_write.h"
 
 #include <gtest/gtest.h>
 

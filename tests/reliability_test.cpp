@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "backend/audio_record.h"
 #include "base/options.h"
 #include "base/sound.h"
+#include "headless/headless_backend.h"
 #include "platform/audio.h"
-#include "platform/audio_record.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/input_state.h"
 #include "platform/timeline_file.h"
 #include "programs/runner/headless_game.h"

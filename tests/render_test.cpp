@@ -12,7 +12,7 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "platform/render/canvas.h"
+#include "render/canvas.h"
 
 namespace {
 

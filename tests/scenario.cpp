@@ -10,7 +10,7 @@
 
 #include "platform/draw.h"
 #include "platform/image.h"
-#include "platform/png_write.h"
+#include "render/png_write.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // The real sound output: SDL's disk driver stands in for a sound card and
 // must receive exactly what the mixer makes; with no usable driver the game
 // carries on in silence.
-#include "platform/sdl/sdl_audio.h"
+#include "sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/mixer.h"
-#include "platform/audio/sound.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
 
 namespace {
 

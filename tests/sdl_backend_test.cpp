@@ -2,7 +2,7 @@
 // The real back end without a screen: SDL's events turned into the game's
 // input, virtual joysticks plugged and unplugged, close signals, the clock,
 // and a window on SDL's dummy video driver.
-#include "platform/sdl/sdl_backend.h"
+#include "sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "backend/backend.h"
 #include "platform/input.h"
-#include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_input.h"
+#include "sdl/sdl_keys.h"
 
 namespace {
 

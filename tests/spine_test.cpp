@@ -3,9 +3,9 @@
 // the headless runner (title screen, leaving by Esc or a window close).
 #include <gtest/gtest.h>
 
+#include "backend/backend.h"
 #include "base/assets.h"
-#include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 #include "platform/image.h"
 #include "shell/game.h"
 #include "tests/game_state.h"

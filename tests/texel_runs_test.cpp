@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "platform/render/canvas.h"
+#include "render/canvas.h"
 
 namespace {
 

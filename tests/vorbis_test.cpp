@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
+#include "audio/vorbis_decode.h"
+#include "backend/audio_record.h"
 #include "platform/audio.h"
-#include "platform/audio/sound.h"
-#include "platform/audio/vorbis_decode.h"
-#include "platform/audio_record.h"
 #include "tests/tone_file.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "backend/backend.h"
 #include "base/options.h"
-#include "platform/backend.h"
+#include "headless/headless_backend.h"
 #include "platform/exit.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/timeline_file.h"
 #include "play/player.h"
 #include "play/round.h"

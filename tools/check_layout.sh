@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Keeps the floors apart, over every C++ file of the tree. From the bottom up:
-#   platform/  the services every part of the game reaches (display, drawing,
-#              pictures, fonts, sound, input, files, clock) and the back ends
-#              behind them; it knows nothing of the game
+# Keeps the floors apart where the build cannot. The platform's libraries
+# are walled off by the build itself: each one's headers reach only the
+# targets that link it (platform/platform.cmake), so the compiler refuses the
+# game a renderer's or a back end's header, and the platform any of the
+# game's (tests/include_walls.sh shows it). The game's own floors share one
+# include folder, the top of the tree, so their order is kept here. From the
+# bottom up:
 #   assets/    the built-in pictures and font, read by base/
 #   base/      what every game floor reads: the mode and quit flags, the
 #              pictures, the sounds and play_sfx, the options, the drawing helper
@@ -14,12 +17,17 @@
 #              the desktop program, the page, the headless runner
 # and above them all the developers' own programs: tests/, bench/, fuzz/ and
 # tools/. A file may include its own floor and the ones below, never one
-# above. The game's floors (base/ to shell/) reach the platform only through
-# its public headers, platform/*.h (no back end, renderer or mixer inside, and
-# no SDL, libpng, FreeType or Vorbis header). A C or C++ file in a folder on no
-# floor is refused too, so that no folder goes unchecked. And every folder or
-# file docs/ARCHITECTURE.md names in backticks must be there, so a newcomer's
-# first page never sends them to a folder that has moved.
+# above. Also kept here, since the compiler would take them:
+# - no include climbs out of its folder ("..") or reaches into a library's
+#   include/ folder by its path, around the wall;
+# - the game's floors and assets/ include no header of the libraries the
+#   platform hides that sits in the system's own include folder (libpng,
+#   Vorbis, Ogg, SDL2/ by that name);
+# - a C or C++ file in a folder on no floor is refused, so that no folder
+#   goes unchecked;
+# - every folder, file or header docs/ARCHITECTURE.md names in backticks
+#   must be there, so a newcomer's first page never sends them to one that
+#   has moved.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,15 +71,16 @@ while IFS= read -r hit; do
   fi
   [[ "$line" =~ $include_re ]] || continue
   target=${BASH_REMATCH[1]}
+  if [[ "/$target/" == */../* || "/$target" == */include/* ]]; then
+    refuse "$file:$n: includes $target, around the libraries' walls; name the header from its library's include/"
+    continue
+  fi
   to_folder=${target%%/*}
   # A system or generated header ("game_version.h"): on no floor.
   if [ "$to_folder" = "$target" ] || [ -z "${rank[$to_folder]+set}" ]; then continue; fi
   to=${rank[$to_folder]}
   if [ "$to" -gt "$from" ]; then
     refuse "$file:$n: includes $target, a floor above $folder/"
-  elif [ "$game" = 1 ] && [ "$to_folder" = platform ] &&
-    [[ "$target" == */*/* || "$target" == platform/backend.h ]]; then
-    refuse "$file:$n: includes $target, inside the platform; use platform/*.h"
   fi
 done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include' "${files[@]}")
 
@@ -83,7 +92,12 @@ if [ -f "$page" ]; then
   while IFS= read -r name; do
     [[ "$name" =~ /[A-Z]+(/|$) ]] && continue
     path=${name%%\**}
-    [ -e "$path" ] || refuse "$page: names $name, which is not in the tree"
+    # A header may be named as it is included ("render/canvas.h"): it is
+    # there when one library's include/ folder holds it.
+    found=("$path" platform/*/include/"$path")
+    exists=0
+    for f in "${found[@]}"; do [ -e "$f" ] && exists=1; done
+    [ "$exists" = 1 ] || refuse "$page: names $name, which is not in the tree"
   done < <(grep -oE "$named_re" "$page" | tr -d '`' | sort -u)
 else
   refuse "$page is missing: it is the newcomer's map of the floors"

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio_record.h"
-#include "platform/headless/headless_backend.h"
+#include "backend/audio_record.h"
+#include "headless/headless_backend.h"
 #include "platform/numbers.h"
 #include "play/player.h"
 #include "play/round.h"

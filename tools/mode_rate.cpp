@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 #include "platform/numbers.h"
 #include "play/player.h"
 #include "play/round.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/input_state.h"
 #include "play/player.h"

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "headless/headless_backend.h"
 #include "platform/draw.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/numbers.h"
-#include "platform/png_write.h"
 #include "play/player.h"
 #include "programs/runner/headless_game.h"
+#include "render/png_write.h"
 #include "tools/random_input.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // The game's channel calls, served by the one mixer the output device pulls.
 #include <algorithm>
 
+#include "audio/mixer.h"
+#include "backend/audio_record.h"
 #include "platform/audio.h"
-#include "platform/audio/mixer.h"
-#include "platform/audio_record.h"
 
 namespace pf {
 

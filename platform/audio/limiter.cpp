@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/audio/limiter.h"
+#include "audio/limiter.h"
 
 #include <algorithm>
 #include <cmath>

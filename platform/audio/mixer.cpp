@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/audio/mixer.h"
+#include "audio/mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/sound.h"
+#include "audio/sound.h"
 
 namespace pf {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "audio/sound.h"
+#include "audio/vorbis_decode.h"
+#include "backend/audio_record.h"
 #include "platform/audio.h"
-#include "platform/audio/sound.h"
-#include "platform/audio/vorbis_decode.h"
-#include "platform/audio_record.h"
 #include "platform/files.h"
-#include "platform/load_file.h"
-#include "platform/os/os_files.h"
 #include "platform/player_messages.h"
+#include "system/load_file.h"
+#include "system/os_files.h"
 
 namespace pf {
 

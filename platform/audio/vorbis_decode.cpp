@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/audio/vorbis_decode.h"
+#include "audio/vorbis_decode.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/sound.h"
+#include "audio/sound.h"
 
 namespace pf {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 
-#include "platform/audio_record.h"
+#include "backend/audio_record.h"
 #include "platform/draw.h"
-#include "platform/render/frame_canvas.h"
+#include "render/frame_canvas.h"
 
 namespace pf {
 

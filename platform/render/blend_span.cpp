@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/render/blend.h"
-#include "platform/render/lanes.h"
-#include "platform/render/wide_vectors.h"
+#include "render/blend.h"
+#include "render/lanes.h"
+#include "render/wide_vectors.h"
 
 namespace pf::render {
 

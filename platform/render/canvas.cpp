@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The canvas's state, its rectangles and lines, and the frame's rows.
-#include "platform/render/canvas.h"
+#include "render/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/render/blend.h"
-#include "platform/render/picture_cache.h"
-#include "platform/render/texel_span.h"
+#include "render/blend.h"
+#include "render/picture_cache.h"
+#include "render/texel_span.h"
 
 namespace pf::render {
 
@@ -370,12 +370,11 @@ void Canvas::grab(Image& img, int x, int y, int frame, uint32_t mask_rgb) const 
   if (frame < 0 || frame >= static_cast<int>(img.frames.size()) || img.width <= 0 ||
       img.height <= 0)
     return;
-  // Its texels change: any drawing of it still waiting is put on its frame
-  // first, and this frame is read as drawn.
-  settle_picture(img);
+  // This frame is read as drawn, and the picture's own drawings still
+  // waiting are put on before its texels change.
+  change_texels(img);
   finish();
   std::vector<uint32_t>& out = img.frames[frame];
-  ++img.texel_version;
   out.assign(static_cast<size_t>(img.width) * img.height, 0);
   const bool masked = (img.flags & img_masked) != 0;
   for (int v = 0; v < img.height; ++v) {

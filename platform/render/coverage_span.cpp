@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/coverage_span.h"
+#include "render/coverage_span.h"
 
-#include "platform/render/blend.h"
-#include "platform/render/lanes.h"
-#include "platform/render/texel_span.h"
-#include "platform/render/wide_vectors.h"
+#include "render/blend.h"
+#include "render/lanes.h"
+#include "render/texel_span.h"
+#include "render/wide_vectors.h"
 
 namespace pf::render {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/linear_rows.h"
+#include "render/linear_rows.h"
 
 #include <cstring>
 
-#include "platform/render/wide_vectors.h"
+#include "render/wide_vectors.h"
 
 namespace pf::render {
 

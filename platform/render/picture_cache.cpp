@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/picture_cache.h"
+#include "render/picture_cache.h"
 
 #include <atomic>
 
-#include "platform/render/blend.h"
-#include "platform/render/canvas.h"
+#include "render/blend.h"
+#include "render/canvas.h"
 
 namespace pf::render {
 
@@ -106,10 +106,10 @@ const std::shared_ptr<FrameCache>& shared_frame_cache(const Image& img, int fram
   PictureCache::Entry& e = cache.frames[size_t(frame)];
   const std::vector<uint32_t>& texels = img.frames[size_t(frame)];
   if (!e.cache || e.texels != texels.data() || e.size != texels.size() || e.w != img.width ||
-      e.h != img.height || e.version != img.texel_version) {
+      e.h != img.height || e.version != img.draw_cache.texels_changed) {
     e.cache = std::make_shared<FrameCache>(texels.data(), img.width, img.height);
     e.texels = texels.data(), e.size = texels.size();
-    e.w = img.width, e.h = img.height, e.version = img.texel_version;
+    e.w = img.width, e.h = img.height, e.version = img.draw_cache.texels_changed;
   }
   return e.cache;
 }
@@ -134,3 +134,12 @@ void settle_picture(const Image& img) {
 }
 
 }  // namespace pf::render
+
+namespace pf {
+
+void change_texels(Image& img) {
+  render::settle_picture(img);
+  ++img.draw_cache.texels_changed;
+}
+
+}  // namespace pf

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/texel_runs.h"
+#include "render/texel_runs.h"
 
-#include "platform/render/picture_cache.h"
+#include "render/picture_cache.h"
 
 namespace pf::render {
 

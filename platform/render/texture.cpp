@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render/blend.h"
-#include "platform/render/bounds.h"
-#include "platform/render/canvas.h"
-#include "platform/render/coverage_span.h"
-#include "platform/render/linear_rows.h"
-#include "platform/render/picture_cache.h"
-#include "platform/render/sampler.h"
-#include "platform/render/texel_runs.h"
-#include "platform/render/texel_span.h"
+#include "render/blend.h"
+#include "render/bounds.h"
+#include "render/canvas.h"
+#include "render/coverage_span.h"
+#include "render/linear_rows.h"
+#include "render/picture_cache.h"
+#include "render/sampler.h"
+#include "render/texel_runs.h"
+#include "render/texel_span.h"
 
 namespace pf::render {
 

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/map_now.h"
-#include "platform/render/canvas.h"
-#include "platform/render/picture_cache.h"
-#include "platform/render/tile_mix.h"
+#include "render/canvas.h"
+#include "render/map_now.h"
+#include "render/picture_cache.h"
+#include "render/tile_mix.h"
 
 namespace pf::render {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/render/transform.h"
+#include "render/transform.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/exit.h"
-#include "platform/sdl/desktop.h"
+#include "sdl/desktop.h"
 
 namespace pf {
 

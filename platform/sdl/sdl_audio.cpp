@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_audio.h"
+#include "sdl/sdl_audio.h"
 
 #include <SDL.h>
 
-#include "platform/audio/mixer.h"
-#include "platform/sdl/desktop.h"
+#include "audio/mixer.h"
+#include "sdl/desktop.h"
 
 namespace pf {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_backend.h"
+#include "sdl/sdl_backend.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "platform/input.h"
-#include "platform/sdl/desktop.h"
-#include "platform/sdl/sdl_signals.h"
+#include "sdl/desktop.h"
+#include "system/close_signals.h"
 
 namespace pf {
 

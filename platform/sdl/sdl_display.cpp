@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_display.h"
+#include "sdl/sdl_display.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/desktop.h"
+#include "sdl/desktop.h"
 
 namespace pf {
 

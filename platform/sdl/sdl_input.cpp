@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_input.h"
+#include "sdl/sdl_input.h"
 
 #include <cstdlib>
 
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_keys.h"
 
 namespace pf {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_joysticks.h"
+#include "sdl/sdl_joysticks.h"
 
 #include "platform/input.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_keys.h"
+#include "sdl/sdl_keys.h"
 
 namespace pf {
 

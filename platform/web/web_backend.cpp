@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/web/web_backend.h"
+#include "web/web_backend.h"
 
 #include <algorithm>
 
 #include "platform/draw.h"
-#include "platform/web/web_page.h"
+#include "web/web_page.h"
 
 namespace pf {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/audio/mixer.h"
-#include "platform/audio_record.h"
+#include "audio/mixer.h"
+#include "backend/audio_record.h"
 
 extern "C" {
 

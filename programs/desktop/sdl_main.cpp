@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program: the game on the real back end.
-#include "platform/sdl/sdl_backend.h"
 #include "programs/desktop/sdl_program.h"
+#include "sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
   pf::SdlBackend sdl;

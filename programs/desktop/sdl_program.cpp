@@ -14,12 +14,11 @@
 #include <system_error>
 #include <vector>
 
+#include "backend/audio_record.h"
+#include "backend/backend.h"
 #include "base/options.h"
 #include "game_version.h"
-#include "platform/audio_record.h"
-#include "platform/backend.h"
 #include "platform/exit.h"
-#include "platform/file_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/player_messages.h"
@@ -28,6 +27,7 @@
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/recording.h"
+#include "system/file_path.h"
 
 int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl) {
   pf::catch_fatal_errors();

@@ -4,6 +4,6 @@
 // line, the files it names, the program's folder, then the game. The game
 // itself (sdl_main.cpp) and the test build with a virtual joystick run the
 // same path through here.
-#include "platform/sdl/sdl_backend.h"
+#include "sdl/sdl_backend.h"
 
 int run_sdl_program(int argc, char** argv, pf::SdlBackend& sdl);

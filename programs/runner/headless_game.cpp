@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "programs/runner/headless_game.h"
 
-#include "platform/audio_record.h"
+#include "backend/audio_record.h"
 #include "shell/recording.h"
 
 int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how) {

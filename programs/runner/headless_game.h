@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Runs the whole game once on a headless back end.
-#include "platform/headless/headless_backend.h"
+#include "headless/headless_backend.h"
 #include "shell/game.h"
 
 // Installs the back end with a fresh input state, runs the game to its end

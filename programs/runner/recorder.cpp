@@ -6,9 +6,9 @@
 
 #include "platform/draw.h"
 #include "platform/files.h"
-#include "platform/png_write.h"
 #include "platform/quoting.h"
 #include "programs/runner/trace.h"
+#include "render/png_write.h"
 
 Recorder::~Recorder() {
   if (trace_) std::fclose(trace_);

@@ -8,21 +8,21 @@
 #include <utility>
 #include <vector>
 
-#include "platform/arguments.h"
-#include "platform/audio_record.h"
-#include "platform/console_break.h"
-#include "platform/file_path.h"
+#include "backend/audio_record.h"
+#include "headless/headless_backend.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/png_write.h"
 #include "platform/quoting.h"
-#include "platform/render/frame_canvas.h"
 #include "platform/timeline_file.h"
 #include "programs/runner/headless_game.h"
 #include "programs/runner/options.h"
 #include "programs/runner/recorder.h"
 #include "programs/runner/trace.h"
+#include "render/frame_canvas.h"
+#include "render/png_write.h"
 #include "shell/recording.h"
+#include "system/arguments.h"
+#include "system/console_break.h"
+#include "system/file_path.h"
 
 namespace {
 

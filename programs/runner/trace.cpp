@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
+#include "backend/audio_record.h"
+#include "backend/backend.h"
 #include "base/options.h"
 #include "base/sound.h"
 #include "platform/audio.h"
-#include "platform/audio_record.h"
-#include "platform/backend.h"
 #include "play/effects.h"
 #include "play/mountain.h"
 #include "play/player.h"

@@ -8,22 +8,23 @@
 # What Debian's emscripten's C++ library lacks, for every file of the build.
 # Nothing is caught: the page has one thread, and the sounds decode when
 # they are opened.
-foreach(target ov_assets ov_platform)
-  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h")
+set(OV_WEB_COMPAT "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h")
+foreach(target ov_assets ov_platform ov_backend ov_render ov_audio ov_system ov_game)
+  target_compile_options(${target} PRIVATE ${OV_WEB_COMPAT})
 endforeach()
-add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/libcxx_compat.h")
-
-file(GLOB GAME_SRC CONFIGURE_DEPENDS base/*.cpp play/*.cpp present/*.cpp shell/*.cpp)
-add_library(ov_game STATIC ${GAME_SRC})
-target_link_libraries(ov_game PUBLIC ov_platform ov_assets)
+add_compile_options(${OV_WEB_COMPAT})
 
 # libpng's pkg-config file names zlib only for shared linking.
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 
 set(OV_WEB_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 file(GLOB PLATFORM_WEB_SRC CONFIGURE_DEPENDS ${OV_WEB_DIR}/*.cpp)
+# The page's back end is built into the program itself, not a library: the
+# page calls some of its functions by name alone, which a library's linking
+# would leave out.
 add_executable(orlenvault ${PROJECT_SOURCE_DIR}/programs/web/web_main.cpp ${PLATFORM_WEB_SRC})
-target_link_libraries(orlenvault PRIVATE ov_game PkgConfig::ZLIB)
+target_include_directories(orlenvault PRIVATE ${OV_WEB_DIR}/include)
+target_link_libraries(orlenvault PRIVATE ov_game ov_backend ov_audio ov_render PkgConfig::ZLIB)
 set_target_properties(orlenvault PROPERTIES SUFFIX ".js")
 
 # The sounds the game plays, and nothing else of data/ (a best score left by

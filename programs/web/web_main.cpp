@@ -12,17 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/backend.h"
 #include "base/options.h"
-#include "platform/backend.h"
 #include "platform/exit.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
-#include "platform/web/web_backend.h"
-#include "platform/web/web_page.h"
 #include "play/player.h"
 #include "shell/best_score.h"
 #include "shell/game.h"
 #include "shell/settings.h"
+#include "web/web_backend.h"
+#include "web/web_page.h"
 
 namespace {
 

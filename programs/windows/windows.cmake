@@ -16,14 +16,12 @@ set(OV_WINDOWS_NAME orlenvault-${PROJECT_VERSION}-windows-x64)
 foreach(program orlenvault orlenvault-headless)
   target_link_options(${program} PRIVATE -static)
 endforeach()
-# The known folders and the wide command line.
-target_link_libraries(ov_platform PUBLIC shell32 ole32 uuid)
 # No console window opens when the game is started from Explorer; SDL2main
 # gives it main() with its arguments in UTF-8.
 set_target_properties(orlenvault PROPERTIES WIN32_EXECUTABLE ON)
 # Started from a console, the game writes --help, --version and its
 # messages there: linked into the program itself, it runs before main().
-target_sources(orlenvault PRIVATE ${PROJECT_SOURCE_DIR}/platform/windows/parent_console.cpp)
+target_sources(orlenvault PRIVATE ${PROJECT_SOURCE_DIR}/platform/system/windows/parent_console.cpp)
 
 # A test tool for the Wine tests (tests/windows_program.sh), never shipped:
 # a file held by another program.

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_backend.h"
 #include "programs/desktop/sdl_program.h"
+#include "sdl/sdl_backend.h"
 
 namespace {
 
