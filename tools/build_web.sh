@@ -5,6 +5,9 @@
 #   tools/build_web.sh --test   build, then test the page in headless Chromium
 #                               (the runner's reference frames come from a
 #                               native build in build-web/native/)
+# The libraries come from tools/web_libs.sh (built once from Debian's
+# sources, then cached); the steps the Windows build shares are
+# tools/cross_build.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -12,6 +15,7 @@ test_after=0
 [ "${1:-}" = "--test" ] && test_after=1
 
 source tools/packages.sh
+source tools/cross_build.sh
 bash tools/deps.sh "${WEB_PACKAGES[@]}"
 [ "$test_after" = 1 ] && bash tools/deps.sh "${BUILD_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 # emscripten's JavaScript tools need Debian's acorn when node is not Debian's.
@@ -19,22 +23,13 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 prefix="$(bash tools/web_libs.sh | tail -1)"
 build="$root/build-web"
-mkdir -p "$build"
-(
-  # One build of the page at a time (the suite's page test builds it too).
-  flock 9
-  # pkg-config's answers stay in the cache: a build made with another prefix
-  # of libraries is configured afresh.
-  if [ -f "$build/CMakeCache.txt" ] &&
-     ! grep -qxF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
-    rm -f "$build/CMakeCache.txt"
-  fi
-  # The WebAssembly libraries' pkg-config files, and never the system's.
-  export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
+# The page, with the WebAssembly libraries.
+build_page() {
   emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
   cmake --build "$build" -j2
-) 9>"$build/.lock"
+}
+cross_build "$build" "$prefix" build_page
 
 # What a player's browser fetches, as sent plain and gzip-compressed.
 echo
@@ -51,10 +46,8 @@ done
 printf '  %-18s %9d %9d\n' "in all" "$total" "$total_gz"
 
 if [ "$test_after" = 1 ]; then
-  native="$build/native"
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DORLENVAULT_TESTS=OFF >/dev/null
-  cmake --build "$native" -j2 --target orlenvault-headless
-  bash tests/web_page.sh "$native" --always
+  native_runner "$build/native"
+  bash tests/web_page.sh "$build/native" --always
   exit
 fi
 cat <<MSG

@@ -10,7 +10,8 @@
 #                                   runner it compares with is built in
 #                                   build-windows/native/)
 # The libraries come from tools/windows_libs.sh (built once from Debian's
-# sources, then cached).
+# sources, then cached); the steps the page's build shares are
+# tools/cross_build.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -18,34 +19,26 @@ test_after=0
 [ "${1:-}" = "--test" ] && test_after=1
 
 source tools/packages.sh
+source tools/cross_build.sh
 bash tools/deps.sh "${WINDOWS_PACKAGES[@]}"
 [ "$test_after" = 1 ] && bash tools/deps.sh "${BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 prefix="$(bash tools/windows_libs.sh | tail -1)"
 build="$root/build-windows"
-mkdir -p "$build"
-(
-  # One build of the Windows programs at a time (the suite's test builds
-  # them too).
-  flock 9
-  # pkg-config's answers stay in the cache: a build made with another prefix
-  # of libraries is configured afresh.
-  if [ -f "$build/CMakeCache.txt" ] &&
-     ! grep -qxF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
-    rm -f "$build/CMakeCache.txt"
-  fi
-  # The Windows libraries' pkg-config files, and never the system's; static
-  # linking needs their private dependencies too.
-  export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
-  # Warnings are errors here too, but for one that MinGW's GCC 12 gives
-  # wrongly on its own std::string when "[" + std::to_string(n) is inlined.
+# The programs, the zip and the installer, with the Windows libraries.
+build_programs() {
+  # Static linking needs the libraries' private dependencies too (pkg-config
+  # --static). Warnings are errors here too, but for one that MinGW's GCC 12
+  # gives wrongly on its own std::string when "[" + std::to_string(n) is
+  # inlined.
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DPKG_CONFIG_ARGN=--static \
     -DCMAKE_CXX_FLAGS=-Wno-restrict -DORLENVAULT_TESTS=OFF -DORLENVAULT_WERROR=ON >/dev/null
   cmake --build "$build" -j2 --target orlenvault orlenvault-headless orlenvault-hold-file-test \
     windows_zip
   (cd "$build" && cpack -G NSIS >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
-) 9>"$build/.lock"
+}
+cross_build "$build" "$prefix" build_programs
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 echo
@@ -56,12 +49,10 @@ for f in orlenvault.exe orlenvault-headless.exe "orlenvault-$version-windows-x64
 done
 
 if [ "$test_after" = 1 ]; then
-  native="$build/native"
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DORLENVAULT_TESTS=OFF >/dev/null
-  cmake --build "$native" -j2 --target orlenvault-headless
+  native_runner "$build/native"
   # Both, whatever the first one finds.
   status=0
-  bash tests/windows_program.sh "$native" --always || status=1
-  bash tests/windows_install.sh "$native" --always || status=1
+  bash tests/windows_program.sh "$build/native" --always || status=1
+  bash tests/windows_install.sh "$build/native" --always || status=1
   exit "$status"
 fi
