@@ -4,7 +4,6 @@
 # once over its committed corpus. tools/fuzz.sh does the real fuzzing.
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
 add_library(ov_fuzz_driver OBJECT ${CMAKE_CURRENT_LIST_DIR}/regression_main.cpp)
-target_include_directories(ov_fuzz_driver PRIVATE ${PROJECT_SOURCE_DIR})
 foreach(entry IN LISTS OV_FUZZ_TARGETS)
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 name)

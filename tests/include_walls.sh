@@ -15,8 +15,8 @@ commands="$build/compile_commands.json"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A file's compile command, as one argument a line, made to check the probe
-# alone: no object, no dependency file.
+# The folder a file compiles in, then its compile command, one argument a
+# line, made to check the probe alone: no object, no dependency file.
 command_for() {
   python3 - "$commands" "$src/$1" "$2" <<'PY'
 import json, shlex, sys
@@ -33,8 +33,7 @@ for entry in json.load(open(commands)):
             skip = True
         elif w not in ("-MD", "-MMD") and w != entry["file"]:
             out.append(w)
-    print("\n".join(out + ["-fsyntax-only", probe]))
-    print("cd=" + entry["directory"], file=sys.stderr)
+    print("\n".join([entry["directory"]] + out + ["-fsyntax-only", probe]))
     sys.exit(0)
 sys.exit(1)
 PY
@@ -71,14 +70,14 @@ for c in "${cases[@]}"; do
   i=$((i + 1))
   probe="$work/probe_$i.cpp"
   echo "#include $header" >"$probe"
-  if ! mapfile -t words < <(command_for "$file" "$probe" 2>"$work/dir"); then
+  if ! command_for "$file" "$probe" >"$work/command"; then
     echo "FAIL: $file is not in $commands" >&2
     failed=1
     continue
   fi
-  dir=$(sed -n 's/^cd=//p' "$work/dir")
+  mapfile -t words <"$work/command"
   status=0
-  (cd "$dir" && "${words[@]}") >"$work/out" 2>&1 || status=$?
+  (cd "${words[0]}" && "${words[@]:1}") >"$work/out" 2>&1 || status=$?
   name=${header//[\"<>]/}
   if [ "$expect" = found ] && [ "$status" -ne 0 ]; then
     echo "FAIL: $file should see $header:" >&2

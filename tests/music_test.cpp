@@ -127,40 +127,30 @@ struct GameRun {
 // those named in `without`.
 GameRun run_game(const std::string& input, int frames,
                  const std::vector<std::string>& without = {}) {
-  const fs::path dir = fresh_program_folder("/tmp/orlenvault-music-XXXXXX");
-  for (const std::string& name : without) fs::remove(dir / "data" / name);
-  const fs::path was = fs::current_path();
-  fs::current_path(dir);
-  // The options live as long as the program: keep this run's choices from
-  // the next one.
-  options_tag was_options;
-  get_options(was_options);
-
-  GameRun run;
-  WatchingBackend backend;
-  backend.set_seed(1);
-  backend.queue(timeline(input));
-  backend.close_after(frames);
-  pf::record_started_sounds(true);
-  pf::take_started_sounds();
-  backend.on_present([&](int) {
-    run.music.push_back(pf::channel_playing(music_chn));
-    run.clock_at_last_frame = backend.now_ms();
-    for (const pf::StartedSound& s : pf::take_started_sounds())
-      if (s.name == "music") ++run.music_starts;
+  return in_program_folder("/tmp/orlenvault-music-XXXXXX", [&](const fs::path& dir) {
+    for (const std::string& name : without) fs::remove(dir / "data" / name);
+    GameRun run;
+    WatchingBackend backend;
+    backend.set_seed(1);
+    backend.queue(timeline(input));
+    backend.close_after(frames);
+    pf::record_started_sounds(true);
+    pf::take_started_sounds();
+    backend.on_present([&](int) {
+      run.music.push_back(pf::channel_playing(music_chn));
+      run.clock_at_last_frame = backend.now_ms();
+      for (const pf::StartedSound& s : pf::take_started_sounds())
+        if (s.name == "music") ++run.music_starts;
+    });
+    run.status = run_game_headless(backend);
+    run.clock_at_end = backend.now_ms();
+    run.music_at_end = pf::channel_playing(music_chn);
+    run.presentations = backend.presentations();
+    run.waits = backend.waits;
+    run.waits_with_music = backend.waits_with_music;
+    pf::record_started_sounds(false);
+    return run;
   });
-  run.status = run_game_headless(backend);
-  run.clock_at_end = backend.now_ms();
-  run.music_at_end = pf::channel_playing(music_chn);
-  run.presentations = backend.presentations();
-  run.waits = backend.waits;
-  run.waits_with_music = backend.waits_with_music;
-  pf::record_started_sounds(false);
-
-  set_options(was_options);
-  fs::current_path(was);
-  fs::remove_all(dir);
-  return run;
 }
 
 // The real game's start-up, sounds decoded as a player's are: by the first

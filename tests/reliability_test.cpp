@@ -75,19 +75,12 @@ std::vector<pf::TimelineEvent> timeline(const std::string& text) {
 // Runs the game once in a fresh program folder; the menu's options are put
 // back afterwards, as a new process would have them.
 int play_in_process(pf::HeadlessBackend& backend, const std::string& input, int frames) {
-  const fs::path dir = fresh_program_folder("/tmp/orlenvault-reliable-XXXXXX");
-  const fs::path was = fs::current_path();
-  fs::current_path(dir);
-  options_tag was_options;
-  get_options(was_options);
-  backend.set_seed(1);
-  backend.queue(timeline(input));
-  backend.close_after(frames);
-  const int status = run_game_headless(backend);
-  set_options(was_options);
-  fs::current_path(was);
-  fs::remove_all(dir);
-  return status;
+  return in_program_folder("/tmp/orlenvault-reliable-XXXXXX", [&](const fs::path&) {
+    backend.set_seed(1);
+    backend.queue(timeline(input));
+    backend.close_after(frames);
+    return run_game_headless(backend);
+  });
 }
 
 // --- The window in the background, in every mode -------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "tests/scenario.h"
 
 // The effects started before presentation n, oldest first.
@@ -37,4 +38,22 @@ inline std::string fresh_program_folder(const char* prefix = "/tmp/orlenvault-sh
   fs::remove(dir / "data" / "hiscore.dat");
   fs::remove(dir / "data" / "settings.txt");
   return dir.string();
+}
+
+// Calls run(folder) with a fresh program folder (as above) as the current
+// directory, then puts back the directory and the menu's options, as a new
+// process would have them, and removes the folder; returns what run did.
+template <typename Run>
+auto in_program_folder(const char* prefix, Run run) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fresh_program_folder(prefix);
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);
+  options_tag was_options;
+  get_options(was_options);
+  auto result = run(dir);
+  set_options(was_options);
+  fs::current_path(was);
+  fs::remove_all(dir);
+  return result;
 }

@@ -10,8 +10,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "backend/audio_record.h"
-#include "base/options.h"
 #include "headless/headless_backend.h"
 #include "platform/draw.h"
 #include "programs/runner/headless_game.h"
@@ -36,44 +34,27 @@ struct Shown {
   std::vector<uint64_t> frames;  // by presentation from 1
 };
 
-// Runs the game in a fresh program folder, its options put back after.
-template <typename Run>
-Shown in_fresh_folder(Run run) {
-  const fs::path dir = fresh_program_folder("/tmp/orlenvault-template-XXXXXX");
-  const fs::path was = fs::current_path();
-  fs::current_path(dir);
-  options_tag was_options;
-  get_options(was_options);
-  Shown shown = run();
-  set_options(was_options);
-  fs::current_path(was);
-  fs::remove_all(dir);
-  return shown;
-}
-
 TEST(TemplateBackend, ShowsTheGameFrameForFrameAsTheHeadlessBackEndDoes) {
-  const Shown headless = in_fresh_folder([] {
+  const auto run = [](pf::Backend& b) {
+    b.fix_seed(seed);
+    return run_game_headless(b);
+  };
+  const Shown headless = in_program_folder("/tmp/orlenvault-template-XXXXXX", [&](const fs::path&) {
     Shown s;
     pf::HeadlessBackend b;
-    b.set_seed(seed);
     b.close_after(frames);
     b.on_present([&](int) { s.frames.push_back(frame_hash(b.last_frame().data())); });
-    s.status = run_game_headless(b);
+    s.status = run(b);
     return s;
   });
-  const Shown on_template = in_fresh_folder([] {
-    Shown s;
-    const auto b = pf::make_template_backend(
-        frames, [&](int, const uint32_t* pixels) { s.frames.push_back(frame_hash(pixels)); });
-    b->fix_seed(seed);
-    pf::set_backend(b.get());
-    pf::input_state() = pf::InputState{};
-    pf::keep_sound_samples(false);
-    s.status = game_main();
-    pf::keep_sound_samples(true);
-    pf::set_backend(nullptr);
-    return s;
-  });
+  const Shown on_template =
+      in_program_folder("/tmp/orlenvault-template-XXXXXX", [&](const fs::path&) {
+        Shown s;
+        const auto b = pf::make_template_backend(
+            frames, [&](int, const uint32_t* pixels) { s.frames.push_back(frame_hash(pixels)); });
+        s.status = run(*b);
+        return s;
+      });
 
   EXPECT_EQ(on_template.status, 0);
   EXPECT_EQ(headless.status, 0);

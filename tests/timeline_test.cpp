@@ -297,13 +297,7 @@ TEST(Timeline, OneReaderForEveryWholeNumber) {
 TEST(Timeline, RecordingReadsBackAsWritten) {
   std::vector<pf::TimelineEvent> written;
   const auto add = [&](int frame, Kind kind, int a = 0, int b = 0, float value = 0) {
-    pf::TimelineEvent e;
-    e.frame = frame;
-    e.kind = kind;
-    e.a = a;
-    e.b = b;
-    e.value = value;
-    written.push_back(e);
+    written.push_back({.frame = frame, .kind = kind, .a = a, .b = b, .value = value});
   };
   add(1, Kind::plug);
   add(1, Kind::key, 255);

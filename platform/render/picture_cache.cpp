@@ -128,17 +128,14 @@ void unpin_picture(PictureCache& picture, const Canvas* canvas) {
   if (picture.pinned_by == canvas) picture.pinned_by = nullptr;
 }
 
-void settle_picture(const Image& img) {
-  const std::shared_ptr<PictureCache>& notes = img.draw_cache.cache;
-  if (notes && notes->pinned_by) notes->pinned_by->finish();
-}
-
 }  // namespace pf::render
 
 namespace pf {
 
 void change_texels(Image& img) {
-  render::settle_picture(img);
+  // A drawing of it still waiting is put on its frame with the old texels.
+  const std::shared_ptr<render::PictureCache>& notes = img.draw_cache.cache;
+  if (notes && notes->pinned_by) notes->pinned_by->finish();
   ++img.draw_cache.texels_changed;
 }
 

@@ -4,7 +4,7 @@
 #include "backend/audio_record.h"
 #include "shell/recording.h"
 
-int run_game_headless(pf::HeadlessBackend& backend, const launch_tag& how) {
+int run_game_headless(pf::Backend& backend, const launch_tag& how) {
   pf::set_backend(&backend);
   // Nobody hears the runner: its sounds are opened for their lengths alone.
   pf::keep_sound_samples(false);

@@ -97,7 +97,5 @@ const std::shared_ptr<FrameCache>& shared_frame_cache(const Image& img, int fram
 // unpin once its frame is finished; nullptr when it had pinned it already.
 PictureCache* pin_picture(const Image& img, const Canvas* canvas);
 void unpin_picture(PictureCache& picture, const Canvas* canvas);
-// Any drawing of img still waiting is put on its frame now.
-void settle_picture(const Image& img);
 
 }  // namespace pf::render
